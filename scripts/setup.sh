@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, when
+# any is missing. Safe to run again: it does nothing once all are there.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ qt6-base-dev fonts-liberation2   # build and run
+  xvfb xauth                                              # a display for `start` on a headless machine
+  cups printer-driver-cups-pdf poppler-utils              # the print tests' private print queue
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]} > 0)); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,194 @@
+#include "app/main_window.h"
+
+#include "app/skin.h"
+#include "common/application_folder.h"
+#include "common/build_settings.h"
+#include "common/error_report.h"
+#include "common/failure.h"
+#include "common/settings.h"
+#include "common/text_files.h"
+#include "tools/tool_catalogue.h"
+#include "ui/application_icon.h"
+#include "ui/application_title.h"
+#include "ui/button_face.h"
+#include "ui/cursor_file.h"
+#include "ui/hover_pointer.h"
+#include "ui/message_box.h"
+#include "ui/text_box.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+// The layout is designed in twips: 15 make one pixel at 96 dots per inch.
+static QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+template<typename Widget, typename Parent>
+static Widget *placed(Parent *parent, const char *name, QRect geometry)
+{
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QLatin1StringView(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+Form1::Form1(const HomePageServices &homePage)
+{
+    buildLayout();
+    Form_Load(homePage);
+    connect(cmbOperation, &QComboBox::currentIndexChanged, this, &Form1::OnToolSelectionChanged);
+}
+
+void Form1::buildLayout()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(twips(0, 0, 8040, 8445).size());
+    setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+
+    Frame2 = placed<QGroupBox>(this, "Frame2", twips(120, 120, 7800, 2295));
+    Frame2->setTitle(QStringLiteral("Text To Manipulate"));
+    Text1 = placed<QPlainTextEdit>(Frame2, "Text1", twips(240, 300, 7320, 1785));
+    setUpTextBox(*Text1);
+
+    Frame1 = placed<QGroupBox>(this, "Frame1", twips(120, 2520, 7800, 800));
+    Frame1->setTitle(QStringLiteral("Manipulation Options"));
+    cmbOperation = placed<QComboBox>(Frame1, "cmbOperation", twips(240, 300, 7335, 345));
+
+    auto button = [this](const char *name, QRect geometry, const char *caption) {
+        auto *pushButton = placed<QPushButton>(this, name, geometry);
+        pushButton->setText(QString::fromUtf8(caption));
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(11.25);
+        font.setBold(true);
+        pushButton->setFont(font);
+        return pushButton;
+    };
+    PushButton4 = button("PushButton4", twips(120, 3450, 3840, 405), "Load Text From Text File");
+    PushButton1 = button("PushButton1", twips(4080, 3450, 3840, 405), "Clear Text");
+    PushButton8 = button("PushButton8", twips(120, 3970, 3840, 405), "Load Sample/Example Text");
+    PushButton7 = button("PushButton7", twips(4080, 3975, 3840, 405), "Help");
+    PushButton2 = button("PushButton2", twips(120, 4500, 7800, 405), "Start Manipulating");
+
+    Frame3 = placed<QGroupBox>(this, "Frame3", twips(120, 4980, 7800, 2295));
+    Frame3->setTitle(QStringLiteral("Results"));
+    Text2 = placed<QPlainTextEdit>(Frame3, "Text2", twips(240, 300, 7320, 1785));
+    setUpTextBox(*Text2);
+    Text2->setEnabled(false); // only the program writes the results
+
+    PushButton6 = button("PushButton6", twips(120, 7400, 3840, 405), "Save Results As Text File");
+    PushButton3 = button("PushButton3", twips(4080, 7395, 3840, 405), "Print Results");
+    PushButton9 = button("PushButton9", twips(120, 7920, 3840, 405), "Copy Results To Clipboard");
+    PushButton5 = button("PushButton5", twips(4080, 7920, 3840, 405), "Clear Results");
+
+    const QList<QWidget *> tabOrder{Text1,       cmbOperation, PushButton4, PushButton1, PushButton8,
+                                    PushButton7, PushButton2,  Text2,       PushButton6, PushButton3,
+                                    PushButton9, PushButton5};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    Text1->setFocus();
+
+    applyWhiteBackground(*this);
+
+    const std::pair<QPushButton *, void (Form1::*)()> handlers[]{
+        {PushButton1, &Form1::PushButton1_Click}, {PushButton2, &Form1::PushButton2_Click},
+        {PushButton3, &Form1::PushButton3_Click}, {PushButton4, &Form1::PushButton4_Click},
+        {PushButton5, &Form1::PushButton5_Click}, {PushButton6, &Form1::PushButton6_Click},
+        {PushButton7, &Form1::PushButton7_Click}, {PushButton8, &Form1::PushButton8_Click},
+        {PushButton9, &Form1::PushButton9_Click},
+    };
+    QList<QAbstractButton *> buttons;
+    for (const auto &[pushButton, handler] : handlers) {
+        connect(pushButton, &QPushButton::clicked, this, handler);
+        buttons.append(pushButton);
+    }
+    installHoverPointerRules(m_pointer, {this, Frame1, Frame2, Frame3, Text1, Text2}, buttons);
+}
+
+void Form1::Form_Load(const HomePageServices &homePage)
+{
+    Procedure procedure(ProcedurePath::Form1_Form_Load, [this](const QString &report) { showErrorReport(report); });
+
+    procedure.step(100, [&] { ApplySkin(*this); });
+    const QString pointerFile = applicationFile(QStringLiteral("HAND-M.CUR"));
+    if (procedure.test(104, [&] { return FileExists(pointerFile); }))
+        procedure.step(106, [&] { m_pointer.setCustomPicture(loadCursorFile(pointerFile)); });
+    procedure.step(108, [&] { MaybeOpenHomePage(homePage, homePageAddress()); });
+    const QString caption = QStringLiteral("Lexiweave Software");
+    procedure.step(110, [&] { setWindowTitle(caption); });
+    procedure.step(110, [&] { setWindowIcon(applicationIcon()); });
+    procedure.step(110, [&] { setApplicationTitle(ShortenAppTitle(caption)); });
+
+    int line = 128;
+    for (const QString &name : toolNames()) {
+        procedure.step(line, [&] { cmbOperation->addItem(name); });
+        line += 2;
+    }
+
+    procedure.step(158, [&] {
+        // Filling the selector selected its first entry; a stored value that
+        // cannot be used must leave it without a selection.
+        cmbOperation->setCurrentIndex(-1);
+        const QString stored = readStoredOperation();
+        bool isNumber = false;
+        const int index = stored.trimmed().toInt(&isNumber);
+        if (!isNumber)
+            throw Failure(QStringLiteral("Type mismatch: stored tool \"%1\" is not a number").arg(stored));
+        if (index < 0 || index >= cmbOperation->count())
+            throw Failure(QStringLiteral("Invalid property value: there is no tool number %1").arg(index));
+        cmbOperation->setCurrentIndex(index);
+    });
+}
+
+QString Form1::inputText() const
+{
+    return textBoxText(*Text1);
+}
+
+bool Form1::inputIsEmpty() const
+{
+    return Text1->document()->isEmpty();
+}
+
+QString Form1::selectedToolName() const
+{
+    return cmbOperation->currentText();
+}
+
+void Form1::setResultsText(const QString &text)
+{
+    m_resultsText = text;
+    Text2->setPlainText(text);
+}
+
+void Form1::showMessage(const QString &text)
+{
+    ::showMessage(isVisible() ? this : nullptr, text);
+}
+
+void Form1::showErrorReport(const QString &reportText)
+{
+    // Reports raised while starting up come before the window is shown.
+    showErrorReportBox(isVisible() ? this : nullptr, reportText);
+}
+
+void Form1::closeEvent(QCloseEvent *)
+{
+    QCoreApplication::quit();
+}
+
+void Form1::PushButton2_Click()
+{
+    m_runCommand.run(m_toolHost);
+}
+
+void Form1::OnToolSelectionChanged()
+{
+    storeOperation(cmbOperation->currentIndex());
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/home_page.h"
+#include "app/window_tool_host.h"
+#include "tools/run_command.h"
+#include "ui/window_pointer.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QPlainTextEdit;
+class QPushButton;
+
+// The main window: the input box, the tool selector, the buttons and the Results box.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(const HomePageServices &homePage = HomePageServices::desktop());
+
+    // The input box's text with CR LF line breaks, every character as stored.
+    QString inputText() const;
+    bool inputIsEmpty() const;
+    QString selectedToolName() const;
+    // The exact text last put into the Results box.
+    QString resultsText() const { return m_resultsText; }
+    void setResultsText(const QString &text);
+    WindowPointer &pointer() { return m_pointer; }
+
+    void showMessage(const QString &text);
+    void showErrorReport(const QString &reportText);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void PushButton1_Click();
+    void PushButton2_Click();
+    void PushButton3_Click();
+    void PushButton4_Click();
+    void PushButton5_Click();
+    void PushButton6_Click();
+    void PushButton7_Click();
+    void PushButton8_Click();
+    void PushButton9_Click();
+    void OnToolSelectionChanged();
+
+private:
+    void buildLayout();
+    void Form_Load(const HomePageServices &homePage);
+
+    QGroupBox *Frame1;
+    QGroupBox *Frame2;
+    QGroupBox *Frame3;
+    QPlainTextEdit *Text1;
+    QPlainTextEdit *Text2;
+    QComboBox *cmbOperation;
+    QPushButton *PushButton1;
+    QPushButton *PushButton2;
+    QPushButton *PushButton3;
+    QPushButton *PushButton4;
+    QPushButton *PushButton5;
+    QPushButton *PushButton6;
+    QPushButton *PushButton7;
+    QPushButton *PushButton8;
+    QPushButton *PushButton9;
+
+    WindowPointer m_pointer{*this};
+    WindowToolHost m_toolHost{*this};
+    RunCommand m_runCommand;
+    QString m_resultsText;
+};

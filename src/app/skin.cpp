@@ -1,0 +1,28 @@
+#include "app/skin.h"
+
+#include "common/application_folder.h"
+#include "common/failure.h"
+#include "ui/button_face.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QWidget>
+
+void ApplySkin(QWidget &window)
+{
+    const QString path = applicationFile(QStringLiteral("x/o.cjs"));
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isHidden())
+        return;
+    ApplyButtonFaceColours(window);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Cannot load skin \"%1\": %2").arg(path, file.errorString()));
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString styleSheet = utf8.decode(file.readAll());
+    if (utf8.hasError() || file.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("Cannot load skin \"%1\": not a UTF-8 style sheet").arg(path));
+    window.setStyleSheet(styleSheet);
+}

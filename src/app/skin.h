@@ -1,0 +1,9 @@
+#pragma once
+
+class QWidget;
+
+// Applies "x/o.cjs" beside the program, a Qt style sheet, to the window.
+// Without that ordinary file nothing changes; with it the window takes the
+// button-face colours first, and a sheet that cannot be read or is not
+// UTF-8 throws Failure.
+void ApplySkin(QWidget &window);

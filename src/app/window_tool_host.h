@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tools/tool_host.h"
+
+class Form1;
+
+// The tools' view of the main window, over its real widgets and dialogs.
+class WindowToolHost : public ToolHost
+{
+public:
+    explicit WindowToolHost(Form1 &window) : m_window(window) {}
+
+    QString inputText() const override;
+    bool inputIsEmpty() const override;
+    QString selectedToolName() const override;
+    QString resultsText() const override;
+    void setResultsText(const QString &text) override;
+    void setPointer(Pointer pointer) override;
+    void showMessage(const QString &text) override;
+    void showErrorReport(const QString &reportText) override;
+    QString prompt(const QString &text, const QString &title) override;
+    void loadMultilineDialog(const QString &title) override;
+    void showMultilineDialog() override;
+    QString applicationFolder() const override;
+
+private:
+    Form1 &m_window;
+};

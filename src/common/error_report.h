@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+// The fixed names by which the error report identifies each reporting procedure.
+namespace ProcedurePath {
+inline constexpr QStringView Form1_Form_Load = u"Lexiweave2021/08/31.Form1.Form_Load";
+inline constexpr QStringView Form1_PushButton1_Click = u"Lexiweave2021/08/31.Form1.PushButton1_Click";
+inline constexpr QStringView Form1_PushButton2_Click = u"Lexiweave2021/08/31.Form1.PushButton2_Click";
+inline constexpr QStringView Form1_PushButton3_Click = u"Lexiweave2021/08/31.Form1.PushButton3_Click";
+inline constexpr QStringView Form1_PushButton4_Click = u"Lexiweave2021/08/31.Form1.PushButton4_Click";
+inline constexpr QStringView Form1_PushButton5_Click = u"Lexiweave2021/08/31.Form1.PushButton5_Click";
+inline constexpr QStringView Form1_PushButton6_Click = u"Lexiweave2021/08/31.Form1.PushButton6_Click";
+inline constexpr QStringView Form1_PushButton7_Click = u"Lexiweave2021/08/31.Form1.PushButton7_Click";
+inline constexpr QStringView Form1_PushButton8_Click = u"Lexiweave2021/08/31.Form1.PushButton8_Click";
+inline constexpr QStringView Form1_PushButton9_Click = u"Lexiweave2021/08/31.Form1.PushButton9_Click";
+inline constexpr QStringView Form2_Form_Load = u"Lexiweave2021/08/31.Form2.Form_Load";
+inline constexpr QStringView Form2_PushButton3_Click = u"Lexiweave2021/08/31.Form2.PushButton3_Click";
+inline constexpr QStringView Form2_PushButton6_Click = u"Lexiweave2021/08/31.Form2.PushButton6_Click";
+} // namespace ProcedurePath
+
+// The complete text of the "Application Error" message.
+QString errorReportText(QStringView procedurePath, int lineNumber, const QString &description);
+
+// One run of a reporting procedure. Every numbered step goes through step()
+// or test(): a failing step is reported with the current line number and the
+// procedure carries on with the next step, so no failure ends a procedure.
+class Procedure
+{
+public:
+    // Shows a finished report text and returns when the user has closed it.
+    using ReportDisplay = std::function<void(const QString &reportText)>;
+
+    Procedure(QStringView path, ReportDisplay display);
+
+    // Runs one numbered step; true when it completed.
+    template<typename Body>
+    bool step(int line, Body &&body)
+    {
+        m_line = line;
+        QString description;
+        try {
+            body();
+            return true;
+        } catch (...) {
+            description = describeCurrentFailure();
+        }
+        report(description);
+        return false;
+    }
+
+    // Evaluates the condition of a block; a failure leads into the block,
+    // as though the condition had held.
+    template<typename Condition>
+    bool test(int line, Condition &&condition)
+    {
+        m_line = line;
+        QString description;
+        try {
+            return condition();
+        } catch (...) {
+            description = describeCurrentFailure();
+        }
+        report(description);
+        return true;
+    }
+
+    int currentLine() const { return m_line; }
+
+private:
+    // Called inside a catch block: the description of the exception in flight.
+    static QString describeCurrentFailure();
+    // Shown outside the catch block, so the modal report runs no event loop
+    // while an exception is still in flight.
+    void report(const QString &description);
+
+    QStringView m_path;
+    ReportDisplay m_display;
+    int m_line = 0;
+};

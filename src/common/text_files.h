@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Whole-file text routines. Paths are used exactly as given.
+
+// True when the path names something whose last-change time can be read.
+bool FileExists(const QString &path);
+
+// The whole file as text: the empty text for a missing file, "empty file" for
+// a file of 0 bytes, UTF-16 low byte first when the first byte is 255 or 254,
+// otherwise UTF-8 (Windows-1252 when the bytes are not valid UTF-8).
+// Throws Failure when an existing file cannot be opened or read.
+QString ReadTextFile(const QString &path);
+
+// Writes the text as UTF-8, without byte-order mark or final line break.
+// The old file is replaced only once the new one is complete; throws Failure.
+void WriteTextFile(const QString &text, const QString &path);
+
+// Deletes the file after letting pending events run; never reports anything.
+void RemoveFile(const QString &path);
+
+// Deletes the file even when it is marked read-only; throws Failure.
+void ForceDeleteFile(const QString &path);
+
+// Decodes bytes by the reading rules of ReadTextFile (no "empty file" rule).
+QString decodeTextBytes(const QByteArray &bytes);

@@ -1,0 +1,7 @@
+#include "tools/accent_tool.h"
+
+// Not built yet: these tools write nothing.
+void removeLetterAccents(ToolRun &)
+{
+}
+

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "tools/tool_run.h"
+
+// Hands the input text to the accent converter program and shows its output.
+void removeLetterAccents(ToolRun &run);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/error_report.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+inline constexpr QStringView crlf = u"\r\n";
+
+// The text cut at every CR LF; a lone CR or LF stays inside its line.
+// The views point into `text`, which must outlive them.
+QList<QStringView> splitLines(QStringView text);
+
+// Line numbers of the three numbered places of one Results append: the
+// empty-box test, the write into the empty box, the write after a CR LF.
+struct AppendLines
+{
+    int test;
+    int firstWrite;
+    int laterWrite;
+};
+
+// Results append rule: into an empty box the piece replaces it (so empty
+// pieces vanish while the box is empty); otherwise CR LF and the piece follow.
+void appendPiece(Procedure &procedure, QString &results, QStringView piece, AppendLines lines);

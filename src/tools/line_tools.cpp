@@ -1,0 +1,161 @@
+#include "tools/line_tools.h"
+
+#include "tools/line_rules.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+void addPrefixSuffix(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    QString prefix;
+    QString suffix;
+    procedure.step(120, [&] {
+        prefix = run.host.prompt(QStringLiteral("Add this prefix to each line of text"), QStringLiteral("Prefix"));
+    });
+    procedure.step(122, [&] {
+        suffix = run.host.prompt(QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix"));
+    });
+    QString input;
+    QList<QStringView> lines;
+    procedure.step(124, [&] {
+        input = run.host.inputText();
+        lines = splitLines(input);
+    });
+    QString piece;
+    for (QStringView line : std::as_const(lines)) {
+        piece.clear();
+        piece.append(prefix).append(line).append(suffix);
+        appendPiece(procedure, run.results, piece, {128, 130, 132});
+    }
+}
+
+void numberEachLine(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    QString input;
+    QList<QStringView> lines;
+    procedure.step(282, [&] {
+        input = run.host.inputText();
+        lines = splitLines(input);
+    });
+    qint64 number = 0;
+    QString piece;
+    for (QStringView line : std::as_const(lines)) {
+        piece.setNum(++number);
+        piece.append(line);
+        appendPiece(procedure, run.results, piece, {286, 288, 290});
+    }
+}
+
+void removeDuplicateLines(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    // The members in order of first addition, and a set for exact membership.
+    QList<QStringView> firstOccurrences;
+    QSet<QStringView> seen;
+    QString input;
+    QList<QStringView> lines;
+    procedure.step(296, [&] {
+        firstOccurrences.clear();
+        seen.clear();
+    });
+    procedure.step(298, [&] {
+        input = run.host.inputText();
+        lines = splitLines(input);
+    });
+    for (QStringView line : std::as_const(lines)) {
+        if (procedure.test(302, [&] { return !seen.contains(line); })) {
+            procedure.step(304, [&] {
+                seen.insert(line);
+                firstOccurrences.append(line);
+            });
+        }
+    }
+    for (QStringView member : std::as_const(firstOccurrences))
+        appendPiece(procedure, run.results, member, {310, 312, 314});
+}
+
+// The terminated-line rule: each kept line followed by CR LF, the final CR LF removed.
+static void finishTerminatedLines(Procedure &procedure, QString &results, int testLine, int chopLine)
+{
+    if (procedure.test(testLine, [&] { return !results.isEmpty(); }))
+        procedure.step(chopLine, [&] { results.chop(crlf.size()); });
+}
+
+static bool isOnlySpaces(QStringView line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' '; });
+}
+
+void removeEmptyLines(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    QString input;
+    QList<QStringView> lines;
+    procedure.step(318, [&] {
+        input = run.host.inputText();
+        lines = splitLines(input);
+    });
+    for (QStringView line : std::as_const(lines)) {
+        if (procedure.test(326, [&] { return !isOnlySpaces(line); })) {
+            procedure.step(328, [&] {
+                run.results += line;
+                run.results += crlf;
+            });
+        }
+    }
+    finishTerminatedLines(procedure, run.results, 332, 334);
+}
+
+void removeLinesContaining(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    QString searchText;
+    procedure.step(354, [&] {
+        searchText = run.host.prompt(QStringLiteral("Remove all text lines containing specified search text: "),
+                                     QStringLiteral("Text Containing."));
+    });
+    if (procedure.test(356, [&] { return isOnlySpaces(searchText); }))
+        return;
+    QString input;
+    QList<QStringView> lines;
+    procedure.step(358, [&] {
+        input = run.host.inputText();
+        lines = splitLines(input);
+    });
+    for (QStringView line : std::as_const(lines)) {
+        if (procedure.test(362, [&] { return !line.contains(searchText); })) {
+            procedure.step(364, [&] {
+                run.results += line;
+                run.results += crlf;
+            });
+        }
+    }
+    finishTerminatedLines(procedure, run.results, 368, 370);
+}
+
+// Plain code-unit order: the first differing 16-bit code decides, a line
+// that begins another comes first. No locale, no case rules.
+static bool sortsBefore(QStringView left, QStringView right)
+{
+    return std::lexicographical_compare(left.utf16(), left.utf16() + left.size(), right.utf16(),
+                                        right.utf16() + right.size());
+}
+
+void sortTextLines(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    QString input;
+    QList<QStringView> lines;
+    procedure.step(374, [&] {
+        input = run.host.inputText();
+        lines = splitLines(input);
+    });
+    // Equal lines are identical strings, so any correct sort gives the one
+    // possible order; std::sort is used for its bounded depth and n log n.
+    procedure.step(376, [&] { std::sort(lines.begin(), lines.end(), sortsBefore); });
+    for (QStringView line : std::as_const(lines))
+        appendPiece(procedure, run.results, line, {380, 382, 384});
+}

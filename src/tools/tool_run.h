@@ -1,0 +1,16 @@
+#pragma once
+
+#include "common/error_report.h"
+#include "tools/tool_host.h"
+
+// What one tool works with during a run: the window, the reporting
+// procedure of "Start Manipulating", and the Results text being built.
+// The run command puts `results` into the Results box when the tool returns.
+struct ToolRun
+{
+    ToolHost &host;
+    Procedure &procedure;
+    QString results;
+};
+
+using ToolFunction = void (*)(ToolRun &run);

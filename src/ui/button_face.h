@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+// Gives the window, and its frames, labels, check boxes and option buttons,
+// the system's button-face background; every other control keeps its colours.
+void ApplyButtonFaceColours(QWidget &window);
+
+// The designed look: the same surfaces in white.
+void applyWhiteBackground(QWidget &window);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tools/tool_host.h"
+
+#include <QList>
+#include <QStringList>
+
+// A window stand-in for the tools: scripted answers in, everything shown recorded.
+class ScriptedHost : public ToolHost
+{
+public:
+    struct Prompt
+    {
+        QString text;
+        QString title;
+    };
+
+    QString input;
+    QString toolName;
+    QString results;
+    QStringList answers;      // one per prompt, in order; a missing one is a Cancel
+    QString dialogAnswer;     // what the multi-line dialog leaves in strMultilineText
+    QString folder;           // where the accent converter is looked for
+
+    QList<Prompt> prompts;
+    QStringList messages;
+    QStringList reports;
+    QList<Pointer> pointers;
+    QStringList dialogTitles;
+    int resultsWrites = 0;
+
+    QString inputText() const override { return input; }
+    bool inputIsEmpty() const override { return input.isEmpty(); }
+    QString selectedToolName() const override { return toolName; }
+    QString resultsText() const override { return results; }
+    void setResultsText(const QString &text) override;
+    void setPointer(Pointer pointer) override { pointers.append(pointer); }
+    void showMessage(const QString &text) override { messages.append(text); }
+    void showErrorReport(const QString &reportText) override { reports.append(reportText); }
+    QString prompt(const QString &text, const QString &title) override;
+    void loadMultilineDialog(const QString &title) override { dialogTitles.append(title); }
+    void showMultilineDialog() override;
+    QString applicationFolder() const override { return folder; }
+};
+
+// Runs "Start Manipulating" once with the named tool on the input and answers.
+ScriptedHost runTool(const QString &toolName, const QString &input, const QStringList &answers = {});
+
+// The line number named in an error report text.
+int reportedLine(const QString &reportText);

@@ -1,0 +1,107 @@
+#include "support/scripted_host.h"
+
+#include <QTest>
+
+// The six line tools, driven through the run command with scripted answers.
+class LineToolsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void results_data();
+    void results();
+    void promptsAreAskedExactly();
+};
+
+void LineToolsTest::results_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("expected");
+
+    const QString prefix = QStringLiteral("Add Prefix/Suffix Into Each Text Line");
+    QTest::newRow("prefix: empty middle line kept") << prefix << "a\r\n\r\nb" << QStringList{"[", "]"} << "[a]\r\n[]\r\n[b]";
+    QTest::newRow("prefix: leading empty piece vanishes") << prefix << "\r\nx" << QStringList{"", ""} << "x";
+    QTest::newRow("prefix: spaces kept, lone LF inside line") << prefix << "a\nb" << QStringList{" <", "> "} << " <a\nb> ";
+    QTest::newRow("prefix: cancel on both is empty") << prefix << "a\r\nb" << QStringList{} << "a\r\nb";
+
+    const QString number = QStringLiteral("Number Each Text Line");
+    QTest::newRow("number: empty line gets its number") << number << "a\r\n\r\nb" << QStringList{} << "1a\r\n2\r\n3b";
+    QTest::newRow("number: final empty line numbered") << number << "a\r\n" << QStringList{} << "1a\r\n2";
+    QTest::newRow("number: past 32767 lines") << number << QString("x\r\n").repeated(40000) + "y" << QStringList{}
+                                              << [] {
+                                                     QStringList lines;
+                                                     for (int i = 1; i <= 40000; ++i)
+                                                         lines << QString::number(i) + "x";
+                                                     lines << "40001y";
+                                                     return lines.join("\r\n");
+                                                 }();
+
+    const QString duplicates = QStringLiteral("Remove Duplicate Lines");
+    QTest::newRow("dup: case-sensitive") << duplicates << "b\r\na\r\nb\r\nA" << QStringList{} << "b\r\na\r\nA";
+    QTest::newRow("dup: empty line kept in place") << duplicates << "a\r\n\r\na\r\n" << QStringList{} << "a\r\n";
+    QTest::newRow("dup: leading empty line vanishes") << duplicates << "\r\na\r\n" << QStringList{} << "a";
+    QTest::newRow("dup: trailing blanks differ") << duplicates << "a \r\na\r\na " << QStringList{} << "a \r\na";
+
+    const QString empty = QStringLiteral("Remove Empty Lines");
+    QTest::newRow("empty: spaces dropped, tab kept") << empty << " \r\na\r\n\t\r\n" << QStringList{} << "a\r\n\t";
+    QTest::newRow("empty: only blanks") << empty << "  \r\n\r\n " << QStringList{} << "";
+    QTest::newRow("empty: kept lines untrimmed") << empty << " a \r\n\r\nb" << QStringList{} << " a \r\nb";
+    QTest::newRow("empty: no-break space is not a space") << empty << QString(QChar(0xA0)) << QStringList{} << QString(QChar(0xA0));
+
+    const QString containing = QStringLiteral("Remove Lines of Text Containing X");
+    QTest::newRow("containing: keeps leading empty line") << containing << "abc\r\n\r\nABC" << QStringList{"b"} << "\r\nABC";
+    QTest::newRow("containing: search keeps its spaces") << containing << "abc\r\na bc" << QStringList{" b"} << "abc";
+    QTest::newRow("containing: blank answer does nothing") << containing << "abc" << QStringList{"   "} << "";
+    QTest::newRow("containing: cancel does nothing") << containing << "abc" << QStringList{} << "";
+    QTest::newRow("containing: every line removed") << containing << "ab\r\nb" << QStringList{"b"} << "";
+    QTest::newRow("containing: only kept line empty") << containing << "\r\nb" << QStringList{"b"} << "";
+    QTest::newRow("containing: pattern across CR LF never matches") << containing << "a\r\nb" << QStringList{"a\r"} << "a\r\nb";
+
+    const QString sort = QStringLiteral("Sort Text Lines");
+    QTest::newRow("sort: code order, empties gone") << sort << "b\r\n\r\nB\r\na\r\n10\r\n9" << QStringList{} << "10\r\n9\r\nB\r\na\r\nb";
+    QTest::newRow("sort: single line") << sort << "only" << QStringList{} << "only";
+    QTest::newRow("sort: two empty lines") << sort << "\r\n" << QStringList{} << "";
+    QTest::newRow("sort: prefix first, duplicates kept") << sort << "ab\r\na\r\nab\r\na" << QStringList{} << "a\r\na\r\nab\r\nab";
+    // Code units, not code points: the high surrogate 0xD83D sorts before U+FF21.
+    QTest::newRow("sort: by 16-bit code units") << sort << QString::fromUtf8("Ａ\r\n😀\r\nz") << QStringList{}
+                                                << QString::fromUtf8("z\r\n😀\r\nＡ");
+    QTest::newRow("sort: no locale folding") << sort << QString::fromUtf8("é\r\nf\r\ne\r\nE") << QStringList{}
+                                             << QString::fromUtf8("E\r\ne\r\nf\r\né");
+}
+
+void LineToolsTest::results()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, input);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, expected);
+
+    const ScriptedHost host = runTool(tool, input, answers);
+    QCOMPARE(host.results, expected);
+    QCOMPARE(host.reports, QStringList());
+    QCOMPARE(host.messages, QStringList{"Done."});
+}
+
+void LineToolsTest::promptsAreAskedExactly()
+{
+    // Both prompts are shown even when the first is cancelled.
+    ScriptedHost prefix = runTool("Add Prefix/Suffix Into Each Text Line", "a");
+    QCOMPARE(prefix.prompts.size(), 2);
+    QCOMPARE(prefix.prompts[0].text, "Add this prefix to each line of text");
+    QCOMPARE(prefix.prompts[0].title, "Prefix");
+    QCOMPARE(prefix.prompts[1].text, "Add this suffix to each line of text");
+    QCOMPARE(prefix.prompts[1].title, "Suffix");
+
+    ScriptedHost containing = runTool("Remove Lines of Text Containing X", "a", {"x"});
+    QCOMPARE(containing.prompts.size(), 1);
+    QCOMPARE(containing.prompts[0].text, "Remove all text lines containing specified search text: ");
+    QCOMPARE(containing.prompts[0].title, "Text Containing.");
+
+    for (const char *silent : {"Number Each Text Line", "Remove Duplicate Lines", "Remove Empty Lines", "Sort Text Lines"})
+        QVERIFY2(runTool(silent, "a").prompts.isEmpty(), silent);
+}
+
+QTEST_GUILESS_MAIN(LineToolsTest)
+#include "tst_line_tools.moc"
