@@ -2,7 +2,14 @@
 
 #include "app/main_window.h"
 #include "common/application_folder.h"
+#include "dialogs/multiline_dialog.h"
 #include "ui/prompt.h"
+
+WindowToolHost::WindowToolHost(Form1 &window) : m_window(window)
+{
+}
+
+WindowToolHost::~WindowToolHost() = default;
 
 QString WindowToolHost::inputText() const
 {
@@ -50,14 +57,20 @@ QString WindowToolHost::prompt(const QString &text, const QString &title)
     return promptLine(&m_window, text, title);
 }
 
-void WindowToolHost::loadMultilineDialog(const QString &)
+void WindowToolHost::loadMultilineDialog(const QString &title)
 {
-    // Not built yet.
+    // A fresh dialog every time: an empty box, and the load step runs again.
+    m_multilineDialog = std::make_unique<Form2>(&m_window);
+    m_multilineDialog->setWindowTitle(title);
 }
 
 void WindowToolHost::showMultilineDialog()
 {
-    // Not built yet.
+    // Showing a dialog that is not loaded loads it, with its design title.
+    if (!m_multilineDialog)
+        m_multilineDialog = std::make_unique<Form2>(&m_window);
+    m_multilineDialog->exec();
+    m_multilineDialog.reset();
 }
 
 QString WindowToolHost::applicationFolder() const

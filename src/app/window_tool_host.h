@@ -2,13 +2,17 @@
 
 #include "tools/tool_host.h"
 
+#include <memory>
+
 class Form1;
+class Form2;
 
 // The tools' view of the main window, over its real widgets and dialogs.
 class WindowToolHost : public ToolHost
 {
 public:
-    explicit WindowToolHost(Form1 &window) : m_window(window) {}
+    explicit WindowToolHost(Form1 &window);
+    ~WindowToolHost() override;
 
     QString inputText() const override;
     bool inputIsEmpty() const override;
@@ -25,4 +29,5 @@ public:
 
 private:
     Form1 &m_window;
+    std::unique_ptr<Form2> m_multilineDialog; // exists from loading until it has closed
 };

@@ -1,6 +1,112 @@
 #include "dialogs/multiline_dialog.h"
 
-// Not built yet.
+#include "common/application_folder.h"
+#include "common/error_report.h"
+#include "common/globals.h"
+#include "common/text_files.h"
+#include "ui/application_icon.h"
+#include "ui/button_face.h"
+#include "ui/cursor_file.h"
+#include "ui/hover_pointer.h"
+#include "ui/message_box.h"
+#include "ui/text_box.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+// Designed in twips, like the main window: 15 make one pixel at 96 dots per inch.
+static QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
 Form2::Form2(QWidget *parent) : QDialog(parent)
 {
+    buildLayout();
+    Form_Load();
+}
+
+void Form2::buildLayout()
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Form2"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(twips(0, 0, 4680, 2835).size());
+    setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+
+    Label1 = new QLabel(QStringLiteral(" Insert multiline text:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twips(120, 120, 2280, 255));
+
+    Text3 = new QPlainTextEdit(this);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->setGeometry(twips(120, 360, 4440, 1860));
+    setUpTextBox(*Text3);
+
+    QFont buttonFont(QStringLiteral("Arial"));
+    buttonFont.setPointSizeF(11.25);
+    buttonFont.setBold(true);
+    auto button = [&](const QString &name, const QString &caption, QRect geometry, void (Form2::*handler)()) {
+        auto *pushButton = new QPushButton(caption, this);
+        pushButton->setObjectName(name);
+        pushButton->setGeometry(geometry);
+        pushButton->setFont(buttonFont);
+        connect(pushButton, &QPushButton::clicked, this, handler);
+        return pushButton;
+    };
+    PushButton6 = button(QStringLiteral("PushButton6"), QStringLiteral("OK"), twips(120, 2310, 2160, 405),
+                         &Form2::PushButton6_Click);
+    PushButton3 = button(QStringLiteral("PushButton3"), QStringLiteral("Cancel"), twips(2400, 2310, 2160, 405),
+                         &Form2::PushButton3_Click);
+
+    Text3->setFocus();
+    applyWhiteBackground(*this);
+    installHoverPointerRules(m_pointer, {this}, {PushButton6, PushButton3});
+
+    // Centred on the screen, not on the window that opens it.
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void Form2::Form_Load()
+{
+    Procedure procedure(ProcedurePath::Form2_Form_Load, [this](const QString &report) { showErrorReport(report); });
+
+    procedure.step(100, [&] { ApplyButtonFaceColours(*this); });
+    procedure.step(102, [&] { setWindowIcon(applicationIcon()); });
+    const QString pointerFile = applicationFile(QStringLiteral("HAND-M.CUR"));
+    if (procedure.test(106, [&] { return FileExists(pointerFile); }))
+        procedure.step(108, [&] { m_pointer.setCustomPicture(loadCursorFile(pointerFile)); });
+}
+
+void Form2::PushButton6_Click()
+{
+    Procedure procedure(ProcedurePath::Form2_PushButton6_Click,
+                        [this](const QString &report) { showErrorReport(report); });
+    procedure.step(100, [&] { strMultilineText = textBoxText(*Text3); });
+    procedure.step(102, [&] { done(Accepted); });
+}
+
+void Form2::PushButton3_Click()
+{
+    Procedure procedure(ProcedurePath::Form2_PushButton3_Click,
+                        [this](const QString &report) { showErrorReport(report); });
+    procedure.step(100, [&] { strMultilineText.clear(); });
+    procedure.step(102, [&] { done(Rejected); });
+}
+
+void Form2::reject()
+{
+    // Keeping an earlier showing's text would silently hand an old text to the tool.
+    strMultilineText.clear();
+    QDialog::reject();
+}
+
+void Form2::showErrorReport(const QString &reportText)
+{
+    // The load step runs before the dialog is shown.
+    showErrorReportBox(isVisible() ? this : parentWidget(), reportText);
 }

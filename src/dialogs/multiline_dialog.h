@@ -1,12 +1,43 @@
 #pragma once
 
+#include "ui/window_pointer.h"
+
 #include <QDialog>
 
-// The modal dialog in which the user types or pastes a second text.
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// The modal dialog in which the user types or pastes a second text. It is
+// made afresh for every showing; OK leaves the text in strMultilineText,
+// Cancel and closing leave the empty text there.
 class Form2 : public QDialog
 {
     Q_OBJECT
 
 public:
+    // Lays the dialog out and runs its load step; reports go on top of parent.
     explicit Form2(QWidget *parent = nullptr);
+
+    WindowPointer &pointer() { return m_pointer; }
+
+public slots:
+    // Esc and the title bar's close button: the empty text, as with Cancel.
+    void reject() override;
+
+private slots:
+    void PushButton6_Click();
+    void PushButton3_Click();
+
+private:
+    void buildLayout();
+    void Form_Load();
+    void showErrorReport(const QString &reportText);
+
+    QLabel *Label1;
+    QPlainTextEdit *Text3;
+    QPushButton *PushButton6;
+    QPushButton *PushButton3;
+
+    WindowPointer m_pointer{*this};
 };

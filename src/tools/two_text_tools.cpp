@@ -1,11 +1,103 @@
 #include "tools/two_text_tools.h"
 
-// Not built yet: these tools write nothing.
-void compareTextLines(ToolRun &)
+#include "common/globals.h"
+#include "tools/line_rules.h"
+
+// The second text from the multi-line dialog, with the pointer as the user
+// expects it: the usual one in the dialog, busy again once it has closed.
+// The four steps carry firstLine and the three numbers after it.
+static void askSecondText(ToolRun &run, const QString &title, int firstLine)
 {
+    Procedure &procedure = run.procedure;
+    procedure.step(firstLine, [&] { run.host.setPointer(ToolHost::Pointer::Default); });
+    procedure.step(firstLine + 2, [&] { run.host.loadMultilineDialog(title); });
+    procedure.step(firstLine + 4, [&] { run.host.showMultilineDialog(); });
+    procedure.step(firstLine + 6, [&] { run.host.setPointer(ToolHost::Pointer::Busy); });
 }
 
-void mergeTextLineByLine(ToolRun &)
+// Unlike the input box, the second text may be empty: then it has no lines.
+static QList<QStringView> linesOf(QStringView text)
 {
+    return text.isEmpty() ? QList<QStringView>() : splitLines(text);
 }
 
+void compareTextLines(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    askSecondText(run, QStringLiteral("Text to compare"), 174);
+
+    QString first;
+    QString second;
+    QList<QStringView> a;
+    QList<QStringView> b;
+    procedure.step(182, [&] {
+        first = run.host.inputText();
+        a = linesOf(first);
+    });
+    procedure.step(184, [&] {
+        second = strMultilineText;
+        b = linesOf(second);
+    });
+
+    // Only the positions both texts have take part.
+    qsizetype last = -1;
+    if (procedure.test(186, [&] { return b.size() < a.size(); }))
+        procedure.step(188, [&] { last = b.size() - 1; });
+    else
+        procedure.step(190, [&] { last = a.size() - 1; });
+
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (procedure.test(194, [&] { return b[i] == a[i]; })) {
+            if (procedure.test(196, [&] { return run.results.isEmpty(); }))
+                procedure.step(198, [&] { run.results = QStringLiteral("Identical lines: ").append(QString::number(i)); });
+            else
+                procedure.step(200, [&] { run.results.append(u',').append(QString::number(i)); });
+        }
+    }
+}
+
+void mergeTextLineByLine(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    askSecondText(run, QStringLiteral("Text To Merge"), 238);
+
+    QString first;
+    QString second;
+    QList<QStringView> a;
+    QList<QStringView> b;
+    procedure.step(246, [&] {
+        first = run.host.inputText();
+        a = linesOf(first);
+    });
+    procedure.step(248, [&] {
+        second = strMultilineText;
+        b = linesOf(second);
+    });
+
+    // The pairs up to the end of the shorter text, then the rest of the longer one.
+    qsizetype pairs = 0;
+    bool restFromFirst = false;
+    if (procedure.test(250, [&] { return b.size() < a.size(); })) {
+        procedure.step(252, [&] { pairs = b.size(); });
+        procedure.step(254, [&] { restFromFirst = true; });
+    } else {
+        procedure.step(256, [&] { pairs = a.size(); });
+        procedure.step(258, [&] { restFromFirst = false; });
+    }
+
+    for (qsizetype i = 0; i < pairs; ++i) {
+        if (procedure.test(262, [&] { return run.results.isEmpty(); })) {
+            procedure.step(264, [&] { run.results.append(a[i]).append(crlf).append(b[i]); });
+        } else {
+            procedure.step(266, [&] { run.results.append(crlf).append(a[i]).append(crlf).append(b[i]); });
+        }
+    }
+
+    const QList<QStringView> &longer = restFromFirst ? a : b;
+    for (qsizetype i = pairs; i < longer.size(); ++i) {
+        if (procedure.test(272, [&] { return restFromFirst; }))
+            appendPiece(procedure, run.results, a[i], {274, 274, 274});
+        else
+            appendPiece(procedure, run.results, b[i], {276, 276, 276});
+    }
+}

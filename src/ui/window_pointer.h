@@ -17,6 +17,8 @@ public:
 
     explicit WindowPointer(QWidget &window) : m_window(window) {}
 
+    QWidget &window() const { return m_window; }
+
     Shape shape() const { return m_shape; }
     void setShape(Shape shape);
 
