@@ -2,7 +2,9 @@
 
 #include "app/home_page.h"
 #include "app/window_tool_host.h"
+#include "common/error_report.h"
 #include "tools/run_command.h"
+#include "ui/file_dialog.h"
 #include "ui/window_pointer.h"
 
 #include <QWidget>
@@ -50,6 +52,8 @@ private slots:
 private:
     void buildLayout();
     void Form_Load(const HomePageServices &homePage);
+    // A button command's error report, shown over this window.
+    Procedure commandProcedure(QStringView path);
 
     QGroupBox *Frame1;
     QGroupBox *Frame2;
@@ -71,4 +75,5 @@ private:
     WindowToolHost m_toolHost{*this};
     RunCommand m_runCommand;
     QString m_resultsText;
+    CommonDialog CommonDialog1;
 };
