@@ -1,15 +1,155 @@
 #include "tools/counting_tools.h"
 
-// Not built yet: these tools write nothing.
-void countCharactersWordsLines(ToolRun &)
+#include "common/failure.h"
+#include "tools/line_rules.h"
+#include "tools/number_conversion.h"
+#include "tools/text_search.h"
+
+#include <array>
+
+// What the passes that replace n spaces by one, for n = 2 to 10 in this
+// order, leave of a run of spaces. Each pass takes the run's occurrences
+// without overlap and keeps the shorter remainder, so a run is not always
+// reduced to one space (3 spaces leave 2).
+static constexpr qint64 collapseRun(qint64 run)
 {
+    for (qint64 n = 2; n <= 10; ++n)
+        run = run / n + run % n;
+    return run;
 }
 
-void extractDelimitedColumn(ToolRun &)
+// Most runs are short: their outcomes are looked up, not divided out.
+static qint64 spacesLeftAfterPasses(qint64 run)
 {
+    static constexpr auto shortRuns = [] {
+        std::array<qint8, 64> left{};
+        for (qint64 run = 0; run < qint64(left.size()); ++run)
+            left[run] = qint8(collapseRun(run));
+        return left;
+    }();
+    return run < qint64(shortRuns.size()) ? shortRuns[run] : collapseRun(run);
 }
 
-void convertLetterCase(ToolRun &)
+// Words are the pieces between single spaces once the runs of spaces are
+// collapsed, every line feed stands for one more space and carriage
+// returns are gone: one more than the spaces left. Runs are separated by
+// any other character, a carriage return included, so each run collapses
+// on its own.
+static qint64 countWords(QStringView text)
 {
+    qint64 spaces = 0;
+    qint64 run = 0;
+    for (QChar c : text) {
+        if (c == u' ') {
+            ++run;
+            continue;
+        }
+        spaces += spacesLeftAfterPasses(run);
+        run = 0;
+        if (c == u'\n')
+            ++spaces;
+    }
+    spaces += spacesLeftAfterPasses(run);
+    return spaces + 1;
 }
 
+// Unicode characters other than carriage return and line feed; a surrogate
+// pair counts once.
+static qint64 countCharacters(QStringView text)
+{
+    qint64 characters = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c == u'\r' || c == u'\n')
+            continue;
+        if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            ++at;
+        ++characters;
+    }
+    return characters;
+}
+
+static qint64 countLines(QStringView text)
+{
+    qint64 lines = 1;
+    for (qsizetype at = text.indexOf(crlf); at >= 0; at = text.indexOf(crlf, at + crlf.size()))
+        ++lines;
+    return lines;
+}
+
+void countCharactersWordsLines(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    QString text;
+    procedure.step(206, [&] { text = run.host.inputText(); });
+    qint64 words = 0;
+    procedure.step(208, [&] { words = countWords(text); });
+    procedure.step(214, [&] {
+        run.results = QStringLiteral("Number Of Characters : %1\r\nNumber Of Words : %2\r\nNumber Of Lines : %3")
+                          .arg(QString::number(countCharacters(text)), QString::number(words),
+                               QString::number(countLines(text)));
+    });
+}
+
+// The piece of `line` at `position` when it is cut at every occurrence of
+// the delimiter; `lineNumber` (from 1) names the line when there is none.
+static QStringView columnValue(QStringView line, const TextSearch &delimiter, qint32 position, qsizetype lineNumber)
+{
+    qsizetype start = 0;
+    for (qint32 column = 0; position >= 0; ++column) {
+        const qsizetype found = delimiter.indexIn(line, start);
+        if (column == position)
+            return line.sliced(start, (found < 0 ? line.size() : found) - start);
+        if (found < 0)
+            break;
+        start = found + delimiter.patternSize();
+    }
+    throw Failure(QStringLiteral("Subscript out of range: line %1 has no column at position %2")
+                      .arg(QString::number(lineNumber), QString::number(position)));
+}
+
+void extractDelimitedColumn(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    QString delimiter;
+    procedure.step(218, [&] {
+        delimiter = run.host.prompt(QStringLiteral("Extract a specific column of this text from each line:"),
+                                    QStringLiteral("Extract text"));
+    });
+    // A failed conversion is reported and leaves the first column.
+    qint32 position = 0;
+    procedure.step(220, [&] {
+        position = convertToWholeNumber(run.host.prompt(
+            QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
+            QStringLiteral("Column number.")));
+    });
+    QString input;
+    QList<QStringView> lines;
+    procedure.step(222, [&] {
+        input = run.host.inputText();
+        lines = splitLines(input);
+    });
+    const TextSearch search(delimiter);
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        QStringView value;
+        // A line without the column ends the pass: reported once, the values
+        // written so far stay.
+        if (!procedure.step(222, [&] { value = columnValue(lines[index], search, position, index + 1); }))
+            break;
+        appendPiece(procedure, run.results, value, {222, 222, 222});
+    }
+}
+
+void convertLetterCase(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    QString answer;
+    procedure.step(226, [&] {
+        answer = run.host.prompt(QStringLiteral("Change text letter case (Type UPPER or LOWER):"),
+                                 QStringLiteral("Letter Case."));
+    });
+    if (procedure.test(228, [&] { return answer == u"UPPER"; }))
+        procedure.step(230, [&] { run.results = run.host.inputText().toUpper(); });
+    else if (procedure.test(232, [&] { return answer == u"LOWER"; }))
+        procedure.step(234, [&] { run.results = run.host.inputText().toLower(); });
+}

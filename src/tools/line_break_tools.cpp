@@ -1,15 +1,94 @@
 #include "tools/line_break_tools.h"
 
-// Not built yet: these tools write nothing.
-void removeLineBreaks(ToolRun &)
+#include "common/failure.h"
+#include "tools/line_rules.h"
+#include "tools/number_conversion.h"
+#include "tools/text_search.h"
+
+void removeLineBreaks(ToolRun &run)
 {
+    run.procedure.step(138, [&] {
+        // One left-to-right pass: a pair that only forms once another is gone stays.
+        run.results = run.host.inputText();
+        run.results.remove(QStringLiteral("\r\n"));
+    });
 }
 
-void addLineBreaksAfterText(ToolRun &)
+void addLineBreaksAfterText(ToolRun &run)
 {
+    Procedure &procedure = run.procedure;
+    QString input;
+    QString searchText;
+    procedure.step(146, [&] {
+        input = run.host.inputText();
+        searchText = run.host.prompt(
+            QStringLiteral("Add line break after each occurrence of this text (Can be a letter, punctuation, word):"),
+            QStringLiteral("Add Line Breaks"));
+    });
+    // Each piece ends with the occurrence that closes it; what follows the
+    // last occurrence is the last piece, empty when the text ends with one.
+    const TextSearch search(searchText);
+    qsizetype pieceStart = 0;
+    for (;;) {
+        const qsizetype found = search.indexIn(input, pieceStart);
+        const qsizetype pieceEnd = found < 0 ? input.size() : found + search.patternSize();
+        appendPiece(procedure, run.results, QStringView(input).sliced(pieceStart, pieceEnd - pieceStart),
+                    {150, 152, 154});
+        if (found < 0)
+            break;
+        pieceStart = pieceEnd;
+    }
 }
 
-void addLineBreaksEveryCount(ToolRun &)
+static bool crlfAt(QStringView text, qsizetype at)
 {
+    return text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
 }
 
+// The end of the piece that starts at `start`: after `count` characters of
+// its line, counting afresh after every CR LF already in the text. A cut
+// never falls where a line ends anyway (before its CR LF or at the end of
+// the text), between CR and LF, or inside a surrogate pair.
+static qsizetype pieceEnd(QStringView text, qsizetype start, qint32 count)
+{
+    qint32 counted = 0;
+    qsizetype at = start;
+    while (at < text.size()) {
+        if (crlfAt(text, at)) {
+            at += crlf.size();
+            counted = 0;
+            continue;
+        }
+        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        at += pair ? 2 : 1;
+        if (++counted == count) {
+            if (at < text.size() && !crlfAt(text, at))
+                return at;
+            counted = 0;
+        }
+    }
+    return at;
+}
+
+void addLineBreaksEveryCount(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    QString input;
+    qint32 count = 0;
+    const bool haveCount = procedure.step(160, [&] {
+        input = run.host.inputText();
+        count = convertToWholeNumber(run.host.prompt(
+            QStringLiteral("Add line break after every text characters (Postive number):"),
+            QStringLiteral("Add Line Breaks")));
+        if (count < 1)
+            throw Failure(QStringLiteral("Invalid procedure call: the number of characters must be 1 or more, not %1")
+                              .arg(count));
+    });
+    if (!haveCount)
+        return;
+    for (qsizetype start = 0; start < input.size();) {
+        const qsizetype end = pieceEnd(input, start, count);
+        appendPiece(procedure, run.results, QStringView(input).sliced(start, end - start), {164, 166, 168});
+        start = end;
+    }
+}

@@ -1,0 +1,28 @@
+#include "tools/text_search.h"
+
+TextSearch::TextSearch(const QString &pattern) : m_pattern(pattern), m_border(pattern.size(), 0)
+{
+    qsizetype border = 0;
+    for (qsizetype i = 1; i < m_pattern.size(); ++i) {
+        while (border > 0 && m_pattern[i] != m_pattern[border])
+            border = m_border[border - 1];
+        if (m_pattern[i] == m_pattern[border])
+            ++border;
+        m_border[i] = border;
+    }
+}
+
+qsizetype TextSearch::indexIn(QStringView text, qsizetype from) const
+{
+    const qsizetype size = m_pattern.size();
+    if (size == 0)
+        return -1;
+    qsizetype matched = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        while (matched > 0 && text[i] != m_pattern[matched])
+            matched = m_border[matched - 1];
+        if (text[i] == m_pattern[matched] && ++matched == size)
+            return i + 1 - size;
+    }
+    return -1;
+}
