@@ -1,0 +1,162 @@
+#include "app/main_window.h"
+#include "support/modal_driver.h"
+#include "tools/tool_catalogue.h"
+#include "ui/application_title.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+// The real main window, driven through its widgets.
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void opensWithCaptionToolsAndFocus();
+    void remembersTheChosenTool();
+    void runsALineToolThroughThePrompts();
+    void validationMessageWhenNothingToWorkOn();
+    void inputIsReadExactly();
+
+private:
+    template<typename Widget>
+    Widget *child(const char *name) const
+    {
+        auto *widget = m_window->findChild<Widget *>(QLatin1StringView(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+    void openWindow();
+    void startManipulating() { QTest::mouseClick(child<QPushButton>("PushButton2"), Qt::LeftButton); }
+
+    std::unique_ptr<Form1> m_window;
+};
+
+static HomePageServices noHomePage()
+{
+    return {[] { return 0.5; }, [](const QUrl &) { QFAIL("no browser may open in a test"); }};
+}
+
+static QSettings storedSettings()
+{
+    return QSettings(QStringLiteral("Tarnwick"), QStringLiteral("Lexiweave Software"));
+}
+
+void MainWindowTest::init()
+{
+    storedSettings().remove(QStringLiteral("Operation"));
+    m_window.reset();
+}
+
+void MainWindowTest::openWindow()
+{
+    m_window = std::make_unique<Form1>(noHomePage());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void MainWindowTest::opensWithCaptionToolsAndFocus()
+{
+    openWindow();
+    QCOMPARE(m_window->windowTitle(), "Lexiweave Software");
+    QCOMPARE(applicationTitle(), "Lexiweave");
+    QVERIFY(!m_window->windowIcon().isNull());
+    QCOMPARE(m_window->size(), QSize(536, 563));
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+
+    auto *selector = child<QComboBox>("cmbOperation");
+    QStringList names;
+    for (int i = 0; i < selector->count(); ++i)
+        names << selector->itemText(i);
+    QCOMPARE(names, toolNames());
+    QCOMPARE(selector->currentIndex(), 0); // nothing stored yet
+
+    QCOMPARE(QApplication::focusWidget(), child<QPlainTextEdit>("Text1"));
+    QVERIFY(!child<QPlainTextEdit>("Text2")->isEnabled());
+    for (const char *name : {"PushButton1", "PushButton2", "PushButton3", "PushButton4", "PushButton5",
+                             "PushButton6", "PushButton7", "PushButton8", "PushButton9"})
+        QVERIFY2(child<QPushButton>(name)->isVisible(), name);
+}
+
+void MainWindowTest::remembersTheChosenTool()
+{
+    storedSettings().setValue(QStringLiteral("Operation"), QStringLiteral("14"));
+    openWindow();
+    auto *selector = child<QComboBox>("cmbOperation");
+    QCOMPARE(selector->currentText(), "Sort Text Lines");
+
+    selector->setCurrentIndex(9);
+    QCOMPARE(storedSettings().value(QStringLiteral("Operation")).toString(), "9");
+
+    m_window.reset();
+    openWindow();
+    QCOMPARE(child<QComboBox>("cmbOperation")->currentText(), "Number Each Text Line");
+}
+
+void MainWindowTest::runsALineToolThroughThePrompts()
+{
+    openWindow();
+    auto *input = child<QPlainTextEdit>("Text1");
+    QTest::keyClicks(input, "beta");
+    QTest::keyClick(input, Qt::Key_Return);
+    QTest::keyClicks(input, "alpha");
+    child<QComboBox>("cmbOperation")->setCurrentText("Add Prefix/Suffix Into Each Text Line");
+
+    ModalDriver driver;
+    Qt::CursorShape pointerDuringRun = Qt::BlankCursor;
+    driver.act([&](QWidget *prompt) {
+        pointerDuringRun = m_window->cursor().shape();
+        QTest::keyClicks(prompt->findChild<QLineEdit *>(), "[");
+        QTest::keyClick(prompt, Qt::Key_Return);
+    });
+    driver.answerPrompt("]");
+    driver.pressOk();
+    startManipulating();
+
+    QCOMPARE(driver.pending(), 0);
+    const auto &seen = driver.seen();
+    QCOMPARE(seen[0].title, "Prefix");
+    QCOMPARE(seen[0].text, "Add this prefix to each line of text");
+    QCOMPARE(seen[1].title, "Suffix");
+    QCOMPARE(seen[2].className, "QMessageBox");
+    QCOMPARE(seen[2].title, "Lexiweave");
+    QCOMPARE(seen[2].text, "Done.");
+    QCOMPARE(seen[2].icon, int(QMessageBox::NoIcon));
+
+    QCOMPARE(pointerDuringRun, Qt::WaitCursor);
+    QCOMPARE(m_window->pointer().shape(), WindowPointer::Shape::Default);
+    QCOMPARE(m_window->resultsText(), "[beta]\r\n[alpha]");
+    QCOMPARE(child<QPlainTextEdit>("Text2")->toPlainText(), "[beta]\n[alpha]");
+}
+
+void MainWindowTest::validationMessageWhenNothingToWorkOn()
+{
+    openWindow();
+    ModalDriver driver;
+    driver.pressOk();
+    startManipulating();
+    QCOMPARE(driver.seen().size(), 1);
+    QCOMPARE(driver.seen()[0].text, "You forgot to load text to convert.");
+    QCOMPARE(m_window->pointer().shape(), WindowPointer::Shape::Default);
+}
+
+void MainWindowTest::inputIsReadExactly()
+{
+    openWindow();
+    auto *input = child<QPlainTextEdit>("Text1");
+    // Every kind of line break becomes one; no-break spaces and tabs stay.
+    input->setPlainText(QString::fromUtf16(u"a\u00A0b\rc\nd\r\n\te"));
+    QCOMPARE(m_window->inputText(), QString::fromUtf16(u"a\u00A0b\r\nc\r\nd\r\n\te"));
+    QVERIFY(!m_window->inputIsEmpty());
+    input->clear();
+    QVERIFY(m_window->inputIsEmpty());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"

@@ -1,0 +1,81 @@
+#include "common/build_settings.h"
+#include "common/error_report.h"
+#include "common/failure.h"
+
+#include <QTest>
+
+#include <new>
+
+class ErrorReportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reportText_data();
+    void reportText();
+    void failingStepsAreReportedAndTheProcedureGoesOn();
+    void failedTestLeadsIntoItsBlock();
+    void outOfMemoryIsDescribed();
+};
+
+void ErrorReportTest::reportText_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("expectedStart");
+
+    QTest::newRow("ordinary") << "Type mismatch" << "Type mismatch\r\nin ";
+    QTest::newRow("empty description starts with the break") << "" << "\r\nin ";
+}
+
+void ErrorReportTest::reportText()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, expectedStart);
+
+    const QString text = errorReportText(ProcedurePath::Form1_Form_Load, 158, description);
+    QCOMPARE(text, expectedStart + "Lexiweave2021/08/31.Form1.Form_Load at line 158\r\r"
+                       "Please email screenshot of this message to " + supportAddress());
+}
+
+void ErrorReportTest::failingStepsAreReportedAndTheProcedureGoesOn()
+{
+    QStringList reports;
+    QStringList ran;
+    Procedure procedure(ProcedurePath::Form2_PushButton6_Click, [&](const QString &report) { reports << report; });
+
+    QVERIFY(!procedure.step(100, [&] {
+        ran << "100 began";
+        throw Failure("first");
+        ran << "100 finished";
+    }));
+    QVERIFY(procedure.step(102, [&] { ran << "102"; }));
+    QVERIFY(!procedure.step(104, [&] { throw Failure("second"); }));
+    QVERIFY(procedure.step(106, [&] { ran << "106"; }));
+
+    QCOMPARE(ran, (QStringList{"100 began", "102", "106"}));
+    QCOMPARE(reports.size(), 2);
+    QCOMPARE(reports[0], errorReportText(ProcedurePath::Form2_PushButton6_Click, 100, "first"));
+    QCOMPARE(reports[1], errorReportText(ProcedurePath::Form2_PushButton6_Click, 104, "second"));
+}
+
+void ErrorReportTest::failedTestLeadsIntoItsBlock()
+{
+    QStringList reports;
+    Procedure procedure(ProcedurePath::Form1_PushButton2_Click, [&](const QString &report) { reports << report; });
+
+    QVERIFY(procedure.test(302, []() -> bool { throw Failure("cannot tell"); }));
+    QVERIFY(!procedure.test(304, [] { return false; }));
+    QVERIFY(procedure.test(306, [] { return true; }));
+    QCOMPARE(reports, QStringList{errorReportText(ProcedurePath::Form1_PushButton2_Click, 302, "cannot tell")});
+}
+
+void ErrorReportTest::outOfMemoryIsDescribed()
+{
+    QStringList reports;
+    Procedure procedure(ProcedurePath::Form1_PushButton3_Click, [&](const QString &report) { reports << report; });
+    procedure.step(110, [] { throw std::bad_alloc(); });
+    QCOMPARE(reports, QStringList{errorReportText(ProcedurePath::Form1_PushButton3_Click, 110, "Out of memory")});
+}
+
+QTEST_GUILESS_MAIN(ErrorReportTest)
+#include "tst_error_report.moc"

@@ -1,0 +1,153 @@
+#include "common/failure.h"
+#include "common/text_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+// The file routines on real files in a temporary folder.
+class TextFilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void readsBytesAsText_data();
+    void readsBytesAsText();
+    void missingPathReadsAsEmptyText();
+    void unreadablePathsFail();
+    void writeReplacesWholeFileWithUtf8();
+    void writeThatCannotHappenFailsAndKeepsTheOldFile();
+    void writeThenReadKeepsEveryCharacter();
+    void removeFile();
+    void fileExists();
+
+private:
+    QString path(const QString &name) const { return m_folder->filePath(name); }
+    void writeBytes(const QString &name, const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void TextFilesTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+}
+
+void TextFilesTest::writeBytes(const QString &name, const QByteArray &bytes)
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Exact code units: QString::fromUtf16 would drop a leading byte-order mark.
+static QString units(std::initializer_list<char16_t> codes)
+{
+    QString text;
+    for (char16_t code : codes)
+        text.append(QChar(code));
+    return text;
+}
+
+void TextFilesTest::readsBytesAsText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("zero bytes") << QByteArray() << "empty file";
+    QTest::newRow("UTF-16 with mark kept") << QByteArray("\xFF\xFE" "A\0B\0", 6) << units({0xFEFF, 'A', 'B'});
+    QTest::newRow("254 first also takes the wide path") << QByteArray("\xFE\xFF" "A\0", 4) << units({0xFFFE, 'A'});
+    QTest::newRow("odd last byte dropped") << QByteArray("\xFF\xFE" "A\0B", 5) << units({0xFEFF, 'A'});
+    QTest::newRow("single byte 255") << QByteArray("\xFF") << "";
+    QTest::newRow("UTF-16 lone surrogate kept") << QByteArray("\xFF\xFE\x00\xD8", 4) << units({0xFEFF, 0xD800});
+    QTest::newRow("UTF-8 with line breaks") << QByteArray("a\r\nb\nc\r") << "a\r\nb\nc\r";
+    QTest::newRow("UTF-8 accents and emoji") << QByteArray("Cr\xC3\xA8me \xF0\x9F\x98\x80") << QString::fromUtf8("Crème 😀");
+    QTest::newRow("UTF-8 byte-order mark kept") << QByteArray("\xEF\xBB\xBFx") << units({0xFEFF, 'x'});
+    QTest::newRow("Windows-1252 when not UTF-8") << QByteArray("caf\xE9 \x80 5") << QString::fromUtf8("café € 5");
+    QTest::newRow("NUL bytes kept") << QByteArray("a\0b", 3) << units({'a', 0, 'b'});
+}
+
+void TextFilesTest::readsBytesAsText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+
+    writeBytes("in.txt", bytes);
+    QCOMPARE(ReadTextFile(path("in.txt")), expected);
+}
+
+void TextFilesTest::missingPathReadsAsEmptyText()
+{
+    QCOMPARE(ReadTextFile(path("absent.txt")), QString());
+    QCOMPARE(ReadTextFile(QString()), QString());
+}
+
+void TextFilesTest::unreadablePathsFail()
+{
+    QVERIFY(QDir(m_folder->path()).mkdir("folder.txt"));
+    QVERIFY_THROWS_EXCEPTION(Failure, ReadTextFile(path("folder.txt")));
+
+    writeBytes("locked.txt", "secret");
+    QFile(path("locked.txt")).setPermissions(QFileDevice::Permissions());
+    if (geteuid() == 0)
+        QSKIP("Running as root: file permissions do not stop reading");
+    QVERIFY_THROWS_EXCEPTION(Failure, ReadTextFile(path("locked.txt")));
+}
+
+void TextFilesTest::writeReplacesWholeFileWithUtf8()
+{
+    writeBytes("out.txt", QByteArray(100, 'x'));
+    WriteTextFile(QString::fromUtf8("é\r\nb"), path("out.txt"));
+
+    QFile file(path("out.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xC3\xA9\r\nb")); // no mark, no added break
+}
+
+void TextFilesTest::writeThatCannotHappenFailsAndKeepsTheOldFile()
+{
+    QVERIFY_THROWS_EXCEPTION(Failure, WriteTextFile("x", path("no-such-folder/out.txt")));
+
+    QVERIFY(QDir(m_folder->path()).mkdir("a-folder"));
+    writeBytes("a-folder/inside.txt", "kept");
+    QVERIFY_THROWS_EXCEPTION(Failure, WriteTextFile("x", path("a-folder")));
+    QCOMPARE(ReadTextFile(path("a-folder/inside.txt")), "kept");
+}
+
+void TextFilesTest::writeThenReadKeepsEveryCharacter()
+{
+    const QString text = QString::fromUtf16(u"a\u00A0b\r\n\tc\r\u2028\U0001F600\0end", 15);
+    WriteTextFile(text, path("round.txt"));
+    QCOMPARE(ReadTextFile(path("round.txt")), text);
+}
+
+void TextFilesTest::removeFile()
+{
+    RemoveFile(path("absent.txt")); // nothing happens, nothing is shown
+
+    writeBytes("plain.txt", "x");
+    RemoveFile(path("plain.txt"));
+    QVERIFY(!QFile::exists(path("plain.txt")));
+
+    writeBytes("read-only.txt", "x");
+    QVERIFY(QFile(path("read-only.txt")).setPermissions(QFileDevice::ReadOwner));
+    RemoveFile(path("read-only.txt"));
+    QVERIFY(!QFile::exists(path("read-only.txt")));
+}
+
+void TextFilesTest::fileExists()
+{
+    writeBytes("here.txt", "");
+    QVERIFY(FileExists(path("here.txt")));
+    QVERIFY(FileExists(m_folder->path()));
+    QVERIFY(!FileExists(path("absent.txt")));
+    QVERIFY(!FileExists(QString()));
+}
+
+QTEST_GUILESS_MAIN(TextFilesTest)
+#include "tst_text_files.moc"
