@@ -3,6 +3,7 @@
 #include "tools/tool_catalogue.h"
 #include "ui/application_title.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -34,6 +35,7 @@ private:
     }
     void openWindow();
     void startManipulating() { QTest::mouseClick(child<QPushButton>("PushButton2"), Qt::LeftButton); }
+    void pickTool(const QString &name);
 
     std::unique_ptr<Form1> m_window;
 };
@@ -59,6 +61,19 @@ void MainWindowTest::openWindow()
     m_window = std::make_unique<Form1>(noHomePage());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+// Chooses the tool as a user does: open the drop-down list, click the name.
+void MainWindowTest::pickTool(const QString &name)
+{
+    auto *selector = child<QComboBox>("cmbOperation");
+    selector->showPopup();
+    QAbstractItemView *list = selector->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    const QModelIndex item = selector->model()->index(selector->findText(name), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(selector->currentText(), name);
 }
 
 void MainWindowTest::opensWithCaptionToolsAndFocus()
@@ -91,7 +106,7 @@ void MainWindowTest::remembersTheChosenTool()
     auto *selector = child<QComboBox>("cmbOperation");
     QCOMPARE(selector->currentText(), "Sort Text Lines");
 
-    selector->setCurrentIndex(9);
+    pickTool("Number Each Text Line");
     QCOMPARE(storedSettings().value(QStringLiteral("Operation")).toString(), "9");
 
     m_window.reset();
@@ -106,7 +121,7 @@ void MainWindowTest::runsALineToolThroughThePrompts()
     QTest::keyClicks(input, "beta");
     QTest::keyClick(input, Qt::Key_Return);
     QTest::keyClicks(input, "alpha");
-    child<QComboBox>("cmbOperation")->setCurrentText("Add Prefix/Suffix Into Each Text Line");
+    pickTool("Add Prefix/Suffix Into Each Text Line");
 
     ModalDriver driver;
     Qt::CursorShape pointerDuringRun = Qt::BlankCursor;
