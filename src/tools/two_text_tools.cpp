@@ -3,41 +3,49 @@
 #include "common/globals.h"
 #include "tools/line_rules.h"
 
-// The second text from the multi-line dialog, with the pointer as the user
-// expects it: the usual one in the dialog, busy again once it has closed.
-// The four steps carry firstLine and the three numbers after it.
-static void askSecondText(ToolRun &run, const QString &title, int firstLine)
-{
-    Procedure &procedure = run.procedure;
-    procedure.step(firstLine, [&] { run.host.setPointer(ToolHost::Pointer::Default); });
-    procedure.step(firstLine + 2, [&] { run.host.loadMultilineDialog(title); });
-    procedure.step(firstLine + 4, [&] { run.host.showMultilineDialog(); });
-    procedure.step(firstLine + 6, [&] { run.host.setPointer(ToolHost::Pointer::Busy); });
-}
-
 // Unlike the input box, the second text may be empty: then it has no lines.
 static QList<QStringView> linesOf(QStringView text)
 {
     return text.isEmpty() ? QList<QStringView>() : splitLines(text);
 }
 
+// The lines of both texts; the views point into the two strings.
+struct TwoTexts
+{
+    QString first;
+    QString second;
+    QList<QStringView> a; // the input box
+    QList<QStringView> b; // the second text
+};
+
+// Asks for the second text in the multi-line dialog, with the pointer as the
+// user expects it (the usual one in the dialog, busy again once it has
+// closed), then cuts both texts into lines. The six steps carry firstLine and
+// the next five numbers, two apart.
+static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoTexts &texts)
+{
+    Procedure &procedure = run.procedure;
+    procedure.step(firstLine, [&] { run.host.setPointer(ToolHost::Pointer::Default); });
+    procedure.step(firstLine + 2, [&] { run.host.loadMultilineDialog(title); });
+    procedure.step(firstLine + 4, [&] { run.host.showMultilineDialog(); });
+    procedure.step(firstLine + 6, [&] { run.host.setPointer(ToolHost::Pointer::Busy); });
+    procedure.step(firstLine + 8, [&] {
+        texts.first = run.host.inputText();
+        texts.a = linesOf(texts.first);
+    });
+    procedure.step(firstLine + 10, [&] {
+        texts.second = strMultilineText;
+        texts.b = linesOf(texts.second);
+    });
+}
+
 void compareTextLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    askSecondText(run, QStringLiteral("Text to compare"), 174);
-
-    QString first;
-    QString second;
-    QList<QStringView> a;
-    QList<QStringView> b;
-    procedure.step(182, [&] {
-        first = run.host.inputText();
-        a = linesOf(first);
-    });
-    procedure.step(184, [&] {
-        second = strMultilineText;
-        b = linesOf(second);
-    });
+    TwoTexts texts;
+    readTwoTexts(run, QStringLiteral("Text to compare"), 174, texts);
+    const QList<QStringView> &a = texts.a;
+    const QList<QStringView> &b = texts.b;
 
     // Only the positions both texts have take part.
     qsizetype last = -1;
@@ -48,10 +56,13 @@ void compareTextLines(ToolRun &run)
 
     for (qsizetype i = 0; i <= last; ++i) {
         if (procedure.test(194, [&] { return b[i] == a[i]; })) {
-            if (procedure.test(196, [&] { return run.results.isEmpty(); }))
-                procedure.step(198, [&] { run.results = QStringLiteral("Identical lines: ").append(QString::number(i)); });
-            else
+            if (procedure.test(196, [&] { return run.results.isEmpty(); })) {
+                procedure.step(198, [&] {
+                    run.results = QStringLiteral("Identical lines: ").append(QString::number(i));
+                });
+            } else {
                 procedure.step(200, [&] { run.results.append(u',').append(QString::number(i)); });
+            }
         }
     }
 }
@@ -59,20 +70,10 @@ void compareTextLines(ToolRun &run)
 void mergeTextLineByLine(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    askSecondText(run, QStringLiteral("Text To Merge"), 238);
-
-    QString first;
-    QString second;
-    QList<QStringView> a;
-    QList<QStringView> b;
-    procedure.step(246, [&] {
-        first = run.host.inputText();
-        a = linesOf(first);
-    });
-    procedure.step(248, [&] {
-        second = strMultilineText;
-        b = linesOf(second);
-    });
+    TwoTexts texts;
+    readTwoTexts(run, QStringLiteral("Text To Merge"), 238, texts);
+    const QList<QStringView> &a = texts.a;
+    const QList<QStringView> &b = texts.b;
 
     // The pairs up to the end of the shorter text, then the rest of the longer one.
     qsizetype pairs = 0;
@@ -96,8 +97,8 @@ void mergeTextLineByLine(ToolRun &run)
     const QList<QStringView> &longer = restFromFirst ? a : b;
     for (qsizetype i = pairs; i < longer.size(); ++i) {
         if (procedure.test(272, [&] { return restFromFirst; }))
-            appendPiece(procedure, run.results, a[i], {274, 274, 274});
+            appendPiece(procedure, run.results, longer[i], {274, 274, 274});
         else
-            appendPiece(procedure, run.results, b[i], {276, 276, 276});
+            appendPiece(procedure, run.results, longer[i], {276, 276, 276});
     }
 }
