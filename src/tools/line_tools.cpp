@@ -1,6 +1,7 @@
 #include "tools/line_tools.h"
 
 #include "tools/line_rules.h"
+#include "tools/text_search.h"
 
 #include <QSet>
 
@@ -125,8 +126,9 @@ void removeLinesContaining(ToolRun &run)
         input = run.host.inputText();
         lines = splitLines(input);
     });
+    const TextSearch search(searchText);
     for (QStringView line : std::as_const(lines)) {
-        if (procedure.test(362, [&] { return !line.contains(searchText); })) {
+        if (procedure.test(362, [&] { return search.indexIn(line, 0) < 0; })) {
             procedure.step(364, [&] {
                 run.results += line;
                 run.results += crlf;

@@ -57,6 +57,10 @@ void LineToolsTest::results_data()
     QTest::newRow("containing: cancel does nothing") << containing << "abc" << QStringList{} << "";
     QTest::newRow("containing: every line removed") << containing << "ab\r\nb" << QStringList{"b"} << "";
     QTest::newRow("containing: only kept line empty") << containing << "\r\nb" << QStringList{"b"} << "";
+    // Would take hours with a search that rescans the line at every start.
+    QTest::newRow("containing: long near-miss search text") << containing
+        << QString(1000000, 'a') + "\r\nxb" + QString(99999, 'a') << QStringList{"b" + QString(99999, 'a')}
+        << QString(1000000, 'a');
     QTest::newRow("containing: pattern across CR LF never matches") << containing << "a\r\nb" << QStringList{"a\r"} << "a\r\nb";
 
     const QString sort = QStringLiteral("Sort Text Lines");
