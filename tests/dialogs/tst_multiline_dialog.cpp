@@ -254,6 +254,7 @@ void MultilineDialogTest::everyShowingIsFresh()
     {
         bool isForm2;
         bool modal;
+        bool focusInBox;
         QString title;
         QString boxText;
     };
@@ -263,7 +264,8 @@ void MultilineDialogTest::everyShowingIsFresh()
         driver.act([&showings, answer](QWidget *dialog) {
             auto *box = child<QPlainTextEdit>(*dialog, "Text3");
             showings.append({qobject_cast<Form2 *>(dialog) != nullptr,
-                             dialog->windowModality() == Qt::ApplicationModal, dialog->windowTitle(),
+                             dialog->windowModality() == Qt::ApplicationModal, QApplication::focusWidget() == box,
+                             dialog->windowTitle(),
                              box->toPlainText()});
             box->insertPlainText(QString::fromLatin1(answer));
             QTest::mouseClick(child<QPushButton>(*dialog, "PushButton6"), Qt::LeftButton);
@@ -282,6 +284,7 @@ void MultilineDialogTest::everyShowingIsFresh()
     for (const Showing &showing : std::as_const(showings)) {
         QVERIFY(showing.isForm2);
         QVERIFY(showing.modal);
+        QVERIFY(showing.focusInBox);
         QCOMPARE(showing.boxText, QString());
     }
     QCOMPARE(showings[0].title, "Text to compare");
