@@ -58,11 +58,10 @@ static qint64 countWords(QStringView text)
 static qint64 countCharacters(QStringView text)
 {
     qint64 characters = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        const QChar c = text[at];
-        if (c == u'\r' || c == u'\n')
+    for (auto at = text.begin(); at != text.end(); ++at) {
+        if (*at == u'\r' || *at == u'\n')
             continue;
-        if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        if (at->isHighSurrogate() && at + 1 != text.end() && (at + 1)->isLowSurrogate())
             ++at;
         ++characters;
     }

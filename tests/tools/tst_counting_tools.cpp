@@ -194,14 +194,16 @@ void CountingToolsTest::largeInputs_data()
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("expected");
 
-    constexpr qint64 repeats = 7'000'000;
-    QTest::newRow("count: 50 MB line, runs of 3 spaces")
+    // 5 MB where the tool's own loops do the work, which is slow in
+    // sanitizer builds; 50 MB where the work is the library's.
+    constexpr qint64 repeats = 700'000;
+    QTest::newRow("count: 5 MB line, runs of 3 spaces")
         << counting << QString("word   ").repeated(repeats) << QStringList{} << countReport(7 * repeats, 2 * repeats + 1, 1);
-    QTest::newRow("count: 50 MB of spaces") << counting << QString(50'000'000, u' ') << QStringList{}
-                                            << countReport(50'000'000, 19 + 1, 1);
-
-    const QString hugeLine = QString(50'000'000, u'a') + ",z";
-    QTest::newRow("column: 50 MB line") << column << hugeLine << QStringList{",", "1"} << "z";
+    QTest::newRow("count: 5 MB of spaces") << counting << QString(5'000'000, u' ') << QStringList{}
+                                           << countReport(5'000'000, 6 + 1, 1);
+    QTest::newRow("column: 5 MB line") << column << QString(5'000'000, u'a') + ",z" << QStringList{",", "1"} << "z";
+    QTest::newRow("case: 50 MB line") << letterCase << QString("abc ").repeated(12'500'000) << QStringList{"UPPER"}
+                                      << QString("ABC ").repeated(12'500'000);
     QTest::newRow("column: 1 MB delimiter on repetitive text")
         << column << QString(2'000'000, u'a') << QStringList{QString(u'b') + QString(1'000'000, u'a'), "0"}
         << QString(2'000'000, u'a');

@@ -132,9 +132,12 @@ void LineBreakToolsTest::largeInputs_data()
     QTest::newRow("match: 100000 occurrences in one line")
         << afterText << QString("x,").repeated(100'000) << "," << QString("x,\r\n").repeated(100'000);
 
+    // 5 MB where the tool's own loops do the work, which is slow in
+    // sanitizer builds; 50 MB where the work is the library's.
+    const QString longLine = QString("0123456789").repeated(500'000);
+    QTest::newRow("count: 5 MB line") << everyCount << longLine << "1000000"
+                                      << QStringList(5, longLine.first(1'000'000)).join("\r\n");
     const QString hugeLine = QString("0123456789").repeated(5'000'000);
-    QTest::newRow("count: 50 MB line") << everyCount << hugeLine << "10000000"
-                                       << QStringList(5, hugeLine.first(10'000'000)).join("\r\n");
     QTest::newRow("remove: 50 MB line") << removeBreaks << hugeLine + "\r\n" << "" << hugeLine;
 }
 
