@@ -17,7 +17,6 @@ run_tests() {
   shift
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir"
-  rm -rf "$dir/tests/config" # settings left by an earlier run
   ctest --test-dir "$dir" --output-on-failure -j2
 }
 

@@ -39,3 +39,11 @@ int reportedLine(const QString &reportText)
     const QRegularExpressionMatch match = atLine.match(reportText);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
+
+QList<int> linesOfReports(const ScriptedHost &host)
+{
+    QList<int> lines;
+    for (const QString &report : host.reports)
+        lines.append(reportedLine(report));
+    return lines;
+}

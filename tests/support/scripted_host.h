@@ -48,3 +48,6 @@ ScriptedHost runTool(const QString &toolName, const QString &input, const QStrin
 
 // The line number named in an error report text.
 int reportedLine(const QString &reportText);
+
+// The line numbers of every report the host was shown, in order.
+QList<int> linesOfReports(const ScriptedHost &host);

@@ -138,10 +138,7 @@ void CountingToolsTest::results()
 
     const ScriptedHost host = runTool(tool, input, answers);
     QCOMPARE(host.results, expected);
-    Lines lines;
-    for (const QString &report : host.reports)
-        lines.append(reportedLine(report));
-    QCOMPARE(lines, reportedLines);
+    QCOMPARE(linesOfReports(host), reportedLines);
     QCOMPARE(host.messages, QStringList{"Done."});
 }
 

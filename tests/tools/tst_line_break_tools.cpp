@@ -83,10 +83,7 @@ void LineBreakToolsTest::results()
 
     const ScriptedHost host = runTool(tool, input, answers);
     QCOMPARE(host.results, expected);
-    Lines lines;
-    for (const QString &report : host.reports)
-        lines.append(reportedLine(report));
-    QCOMPARE(lines, reportedLines);
+    QCOMPARE(linesOfReports(host), reportedLines);
     QCOMPARE(host.messages, QStringList{"Done."});
 }
 
