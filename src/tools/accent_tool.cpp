@@ -1,7 +1,88 @@
 #include "tools/accent_tool.h"
 
-// Not built yet: these tools write nothing.
-void removeLetterAccents(ToolRun &)
+#include "common/failure.h"
+#include "common/process_runner.h"
+#include "common/text_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+static QString converterPath(const QString &applicationFolder)
 {
+#ifdef Q_OS_WIN
+    return applicationFolder + QStringLiteral("/Dediacrit.exe");
+#else
+    return applicationFolder + QStringLiteral("/Dediacrit");
+#endif
 }
 
+// The exchange file is UTF-8, which has no form for a lone surrogate; the
+// replacement character marks where one was, where a question mark would
+// pass for real text.
+static QString withLoneSurrogatesReplaced(QString text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (unit.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+// An ordinary file: a folder of that name counts as absent.
+static bool isOrdinaryFile(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+void removeLetterAccents(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    // A new owner-only folder for every run: no other user or copy of the
+    // program can read or plant the exchange files, and no output of an
+    // earlier run can be taken for this one's. Removed with its content
+    // when the tool returns, also after failures.
+    QTemporaryDir exchangeFolder;
+    const QString inputFile = exchangeFolder.filePath(QStringLiteral("Input.txt"));
+    const QString outputFile = exchangeFolder.filePath(QStringLiteral("Output.txt"));
+    const QString converter = converterPath(run.host.applicationFolder());
+
+    procedure.step(338, [&] {
+        if (!exchangeFolder.isValid())
+            throw Failure(QStringLiteral("Cannot create a folder for the accent converter's files: %1")
+                              .arg(exchangeFolder.errorString()));
+        WriteTextFile(withLoneSurrogatesReplaced(run.host.inputText()), inputFile);
+    });
+    if (procedure.test(340, [&] { return !isOrdinaryFile(inputFile); }))
+        return;
+
+    bool converterRan = false;
+    procedure.step(342, [&] {
+        // Started directly with no arguments: nothing in the text or the paths
+        // can turn into a command.
+        if (RunAndWait(converter, {}, exchangeFolder.path(), 0) == RunAndWaitStartFailed) {
+            throw Failure(QStringLiteral("The accent converter \"%1\" %2")
+                              .arg(QDir::toNativeSeparators(converter),
+                                   QFileInfo::exists(converter) ? QStringLiteral("cannot be started")
+                                                                : QStringLiteral("is missing")));
+        }
+        converterRan = true;
+    });
+    procedure.step(344, [&] { RemoveFile(inputFile); });
+
+    if (procedure.test(346, [&] { return !isOrdinaryFile(outputFile); })) {
+        if (converterRan) {
+            procedure.step(346, [&] {
+                throw Failure(QStringLiteral("The accent converter \"%1\" ended without writing \"Output.txt\"")
+                                  .arg(QDir::toNativeSeparators(converter)));
+            });
+        }
+        return;
+    }
+    procedure.step(348, [&] { run.results = ReadTextFile(outputFile); });
+    procedure.step(350, [&] { RemoveFile(outputFile); });
+}
