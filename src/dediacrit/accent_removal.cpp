@@ -23,12 +23,22 @@ static void appendCodePoint(QString &text, char32_t codePoint)
     }
 }
 
+// Variation selectors are non-spacing marks too, but they choose a glyph
+// (emoji or text style, ideograph and Mongolian variants), not an accent.
+static bool isAccentMark(char32_t codePoint)
+{
+    const bool isVariationSelector = (codePoint >= 0xFE00 && codePoint <= 0xFE0F)
+        || (codePoint >= 0xE0100 && codePoint <= 0xE01EF) || (codePoint >= 0x180B && codePoint <= 0x180D)
+        || codePoint == 0x180F;
+    return QChar::category(codePoint) == QChar::Mark_NonSpacing && !isVariationSelector;
+}
+
 // The full canonical decomposition of one code point (Qt's table gives one
-// level at a time), without its non-spacing marks; true when a mark was dropped.
+// level at a time), without its accent marks; true when a mark was dropped.
 static bool appendWithoutMarks(QString &out, char32_t codePoint)
 {
     if (QChar::decompositionTag(codePoint) != QChar::Canonical) {
-        if (QChar::category(codePoint) == QChar::Mark_NonSpacing)
+        if (isAccentMark(codePoint))
             return true;
         appendCodePoint(out, codePoint);
         return false;

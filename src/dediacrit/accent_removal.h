@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringView>
 
-// The text with the accents taken off its letters: each letter with a
-// canonical decomposition loses its non-spacing marks, loose non-spacing
-// marks go, and the stroked or barred Latin letters lose their stroke.
-// Ligatures and ß stay; everything without an accent is left exactly as it
-// was, lone surrogates and NULs included.
+// The text with the accents taken off its letters: each letter loses the
+// non-spacing marks of its canonical decomposition, loose non-spacing marks
+// go (variation selectors stay), and the stroked or barred Latin letters lose
+// their stroke. Ligatures and ß stay; everything without an accent is left
+// exactly as it was, lone surrogates and NULs included.
 QString removeAccents(QStringView text);

@@ -6,33 +6,24 @@
 #include "common/text_files.h"
 #include "dediacrit/accent_removal.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
-
-static int fail(const QString &message)
-{
-    std::fprintf(stderr, "Dediacrit: %s\n", qPrintable(message));
-    return 1;
-}
 
 int main()
 {
     const QString inputName = QStringLiteral("Input.txt");
-    QFile input(inputName);
-    if (!input.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open \"%1\": %2").arg(inputName, input.errorString()));
-    const QByteArray bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("cannot read \"%1\": %2").arg(inputName, input.errorString()));
-    input.close();
-
     try {
-        // An empty input gives an empty output: the "empty file" text is the
-        // reader's stand-in for a file of 0 bytes, not the file's content.
-        WriteTextFile(removeAccents(decodeTextBytes(bytes)), QStringLiteral("Output.txt"));
+        const QFileInfo input(inputName);
+        if (!input.exists())
+            throw Failure(QStringLiteral("\"%1\" not found").arg(inputName));
+        // A file of 0 bytes holds the empty text: "empty file" is the
+        // reader's stand-in for it in a text box, not the file's content.
+        const QString text = input.isFile() && input.size() == 0 ? QString() : ReadTextFile(inputName);
+        WriteTextFile(removeAccents(text), QStringLiteral("Output.txt"));
     } catch (const Failure &failure) {
-        return fail(failure.description());
+        std::fprintf(stderr, "Dediacrit: %s\n", qPrintable(failure.description()));
+        return 1;
     }
     return 0;
 }
