@@ -1,0 +1,202 @@
+#include "support/scripted_host.h"
+#include "tools/run_command.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// "Remove Letter Accents" through the run command, with the real converter
+// or with small shell scripts standing in for it. TMPDIR points at a folder
+// of the test's own, so that every exchange folder can be seen to go.
+class AccentToolTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void realConverter_data();
+    void realConverter();
+    void standIns_data();
+    void standIns();
+    void windowStaysUsableWhileTheConverterRuns();
+
+private:
+    QString standInFolder(const QString &script, bool executable = true);
+
+    QTemporaryDir m_root;
+    QString m_exchangeRoot;
+    int m_folders = 0;
+};
+
+static const QString toolName = QStringLiteral("Remove Letter Accents");
+
+void AccentToolTest::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    m_exchangeRoot = m_root.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(m_exchangeRoot));
+    qputenv("TMPDIR", QFile::encodeName(m_exchangeRoot));
+}
+
+void AccentToolTest::cleanup()
+{
+    const QStringList left = QDir(m_exchangeRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+}
+
+// A folder holding a script named like the converter; an empty script means
+// no converter at all.
+QString AccentToolTest::standInFolder(const QString &script, bool executable)
+{
+    const QString folder = m_root.filePath(QStringLiteral("converter%1").arg(++m_folders));
+    QDir().mkpath(folder);
+    if (script.isEmpty())
+        return folder;
+    QFile converter(folder + QStringLiteral("/Dediacrit"));
+    if (converter.open(QIODevice::WriteOnly))
+        converter.write("#!/bin/sh\n" + script.toUtf8() + '\n');
+    converter.close();
+    if (executable)
+        converter.setPermissions(converter.permissions() | QFileDevice::ExeOwner);
+    return folder;
+}
+
+static ScriptedHost runAccents(const QString &converterFolder, const QString &input)
+{
+    ScriptedHost host;
+    host.toolName = toolName;
+    host.input = input;
+    host.folder = converterFolder;
+    RunCommand command;
+    command.run(host);
+    return host;
+}
+
+void AccentToolTest::realConverter_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("sentence") << QStringLiteral("Crème brûlée à São Paulo, Łódź, Øresund, Ærø")
+                              << QStringLiteral("Creme brulee a Sao Paulo, Lodz, Oresund, Æro");
+    QTest::newRow("line breaks and spaces kept") << QStringLiteral("\r\n é \r\n\r\nè\n\r\r\n")
+                                                 << QStringLiteral("\r\n e \r\n\r\ne\n\r\r\n");
+    QTest::newRow("outside the BMP") << QStringLiteral("😀 é \U0001D11E") << QStringLiteral("😀 e \U0001D11E");
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("é") << QStringLiteral("a") + QChar(0) + u'e';
+    // The exchange file is UTF-8, which cannot hold a lone surrogate: it comes
+    // back as the replacement character, never as a question mark.
+    QTest::newRow("lone surrogates") << QChar(0xDC00) + QStringLiteral("é") + QChar(0xD800) + u'?' + QChar(0xD83D)
+                                     << QStringLiteral("\uFFFDe\uFFFD?\uFFFD");
+    QTest::newRow("surrogate pair kept") << QStringLiteral("\U0001F600") + QChar(0xD800) << QStringLiteral("\U0001F600\uFFFD");
+    QTest::newRow("no accents") << QStringLiteral("plain text") << QStringLiteral("plain text");
+}
+
+void AccentToolTest::realConverter()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+
+    const ScriptedHost host = runAccents(QCoreApplication::applicationDirPath(), input);
+    QCOMPARE(host.results, expected);
+    QCOMPARE(host.reports, QStringList());
+    QCOMPARE(host.messages, QStringList{"Done."});
+    QCOMPARE(host.pointers, (QList<ToolHost::Pointer>{ToolHost::Pointer::Busy, ToolHost::Pointer::Default}));
+}
+
+void AccentToolTest::standIns_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("reportLine");
+    QTest::addColumn<QString>("reportNames");
+
+    const QString copy = QStringLiteral("cp Input.txt Output.txt");
+    const QString input = QStringLiteral("Crème");
+    QTest::newRow("missing") << QString() << true << QString() << 342 << "Dediacrit\" is missing";
+    QTest::newRow("cannot be started") << copy << false << QString() << 342 << "Dediacrit\" cannot be started";
+    QTest::newRow("exits at once without output") << "exit 0" << true << QString() << 346
+                                                  << "Dediacrit\" ended without writing \"Output.txt\"";
+    QTest::newRow("crashes") << "kill -SEGV $$" << true << QString() << 346 << "ended without writing";
+    QTest::newRow("writes a folder named Output.txt") << "mkdir Output.txt" << true << QString() << 346
+                                                      << "ended without writing";
+    QTest::newRow("writes an empty output") << ": > Output.txt" << true << "empty file" << 0 << QString();
+    // The exit code is not looked at: an output that was written is the result.
+    QTest::newRow("crashes after writing") << copy + "; kill -SEGV $$" << true << input << 0 << QString();
+    QTest::newRow("fails after writing") << copy + "; exit 7" << true << input << 0 << QString();
+    QTest::newRow("takes its time") << "sleep 0.5; " + copy << true << input << 0 << QString();
+    QTest::newRow("leaves files and folders behind") << copy + "; echo x > extra.txt; mkdir -p sub/deeper; : > sub/deeper/f"
+                                                     << true << input << 0 << QString();
+    QTest::newRow("removes its own input") << copy + "; rm Input.txt" << true << input << 0 << QString();
+    // What the converter sees: no arguments, its working folder private to
+    // this user, inside the temporary folder, holding only the input.
+    QTest::newRow("sees a private folder")
+        << "case \"$PWD\" in \"$TMPDIR\"/*) place=inside ;; *) place=outside ;; esac\n"
+           "printf '%s|%s|%s|%s' \"$#\" \"$(stat -c %a .)\" \"$(ls -A)\" \"$place\" > Output.txt"
+        << true << "0|700|Input.txt|inside" << 0 << QString();
+}
+
+void AccentToolTest::standIns()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, executable);
+    QFETCH(QString, expected);
+    QFETCH(int, reportLine);
+    QFETCH(QString, reportNames);
+
+    const QString folder = standInFolder(script, executable);
+    const ScriptedHost host = runAccents(folder, QStringLiteral("Crème"));
+    QCOMPARE(host.results, expected);
+    QCOMPARE(host.messages, QStringList{"Done."});
+    if (reportLine == 0) {
+        QCOMPARE(host.reports, QStringList());
+    } else {
+        QCOMPARE(host.reports.size(), 1);
+        QCOMPARE(reportedLine(host.reports[0]), reportLine);
+        QVERIFY2(host.reports[0].contains(QDir::toNativeSeparators(folder) + QStringLiteral("/Dediacrit\"")),
+                 qPrintable(host.reports[0]));
+        QVERIFY2(host.reports[0].contains(reportNames), qPrintable(host.reports[0]));
+    }
+}
+
+void AccentToolTest::windowStaysUsableWhileTheConverterRuns()
+{
+    const QString folder = standInFolder(QStringLiteral("sleep 0.6; cp Input.txt Output.txt"));
+    ScriptedHost host;
+    host.toolName = toolName;
+    host.input = QStringLiteral("Łódź");
+    host.folder = folder;
+    RunCommand command;
+
+    // Stands for the window's event queue: repaints and more presses of
+    // "Start Manipulating" while the converter runs.
+    int ticks = 0;
+    int busyTicks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (command.isBusy())
+            ++busyTicks;
+        command.run(host);
+    });
+    timer.start(20);
+    command.run(host);
+    timer.stop();
+
+    QVERIFY2(busyTicks >= 2, qPrintable(QString::number(busyTicks)));
+    QCOMPARE(busyTicks, ticks);
+    QCOMPARE(host.results, QStringLiteral("Łódź"));
+    // The presses during the run changed nothing: one clear, one result, one "Done.".
+    QCOMPARE(host.resultsWrites, 2);
+    QCOMPARE(host.messages, QStringList{"Done."});
+    QCOMPARE(host.pointers, (QList<ToolHost::Pointer>{ToolHost::Pointer::Busy, ToolHost::Pointer::Default}));
+    QCOMPARE(host.reports, QStringList());
+    QVERIFY(!command.isBusy());
+}
+
+QTEST_GUILESS_MAIN(AccentToolTest)
+#include "tst_accent_tool.moc"
