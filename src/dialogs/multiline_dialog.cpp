@@ -11,7 +11,6 @@
 #include "ui/message_box.h"
 #include "ui/text_box.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,7 +45,6 @@ void Form2::buildLayout()
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setGeometry(twips(120, 360, 4440, 1860));
     setUpTextBox(*Text3);
-    Text3->installEventFilter(this);
 
     QFont buttonFont(QStringLiteral("Arial"));
     buttonFont.setPointSizeF(11.25);
@@ -105,18 +103,6 @@ void Form2::reject()
     // Keeping an earlier showing's text would silently hand an old text to the tool.
     strMultilineText.clear();
     QDialog::reject();
-}
-
-bool Form2::eventFilter(QObject *watched, QEvent *event)
-{
-    // Shift+Enter would type a soft break (U+2028), which the tools do not
-    // take for a line break: make it an ordinary one.
-    if (watched == Text3 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::InsertLineSeparator)) {
-        Text3->insertPlainText(QStringLiteral("\n"));
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void Form2::showErrorReport(const QString &reportText)

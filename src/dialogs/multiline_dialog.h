@@ -25,9 +25,6 @@ public slots:
     // Esc and the title bar's close button: the empty text, as with Cancel.
     void reject() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private slots:
     void PushButton6_Click();
     void PushButton3_Click();

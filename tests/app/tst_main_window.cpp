@@ -171,6 +171,12 @@ void MainWindowTest::inputIsReadExactly()
     QVERIFY(!m_window->inputIsEmpty());
     input->clear();
     QVERIFY(m_window->inputIsEmpty());
+
+    // Shift+Enter types an ordinary line break, not a soft one the tools would miss.
+    QTest::keyClicks(input, "a");
+    QTest::keyClick(input, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(input, "b");
+    QCOMPARE(m_window->inputText(), "a\r\nb");
 }
 
 QTEST_MAIN(MainWindowTest)
