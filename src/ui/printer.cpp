@@ -5,11 +5,43 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#endif
+
+// Qt hands a finished document to CUPS and ignores the answer, so a queue
+// that refuses it would go unnoticed. Ask CUPS itself, through the library
+// Qt has already loaded; an empty text means no refusal is known.
+static QString cupsRefusal()
+{
+#ifdef Q_OS_UNIX
+    void *cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!cups)
+        return QString();
+    using LastError = int (*)();
+    using LastErrorString = const char *(*)();
+    const auto lastError = reinterpret_cast<LastError>(dlsym(cups, "cupsLastError"));
+    const auto lastErrorString = reinterpret_cast<LastErrorString>(dlsym(cups, "cupsLastErrorString"));
+    constexpr int firstErrorStatus = 0x0400; // IPP client-error-bad-request; all below are successes
+    QString refusal;
+    if (lastError && lastErrorString && lastError() >= firstErrorStatus)
+        refusal = QString::fromLocal8Bit(lastErrorString());
+    dlclose(cups);
+    return refusal;
+#else
+    return QString();
+#endif
+}
+
 PrintDocument::PrintDocument() = default;
 
 PrintDocument::PrintDocument(const QString &pdfFile) : m_toDefaultPrinter(false)
 {
+    // The default printer's paper and margins, when there is one: the file
+    // shows the pages as they would print.
+    const QPageLayout printerLayout = m_printer.pageLayout();
     m_printer.setOutputFormat(QPrinter::PdfFormat);
+    m_printer.setPageLayout(printerLayout);
     m_printer.setOutputFileName(pdfFile);
 }
 
@@ -48,4 +80,7 @@ void PrintDocument::endDocument()
         return;
     if (!m_painter.end())
         throw Failure(QStringLiteral("Printer error: the document could not be finished, so it may not have been printed"));
+    if (const QString refusal = m_toDefaultPrinter ? cupsRefusal() : QString(); !refusal.isEmpty())
+        throw Failure(QStringLiteral("Printer error: the printer \"%1\" did not take the document (%2), so nothing was printed")
+                          .arg(m_printer.printerName(), refusal));
 }
