@@ -122,18 +122,14 @@ void extractDelimitedColumn(ToolRun &run)
             QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
             QStringLiteral("Column number.")));
     });
-    QString input;
-    QList<QStringView> lines;
-    procedure.step(222, [&] {
-        input = run.host.inputText();
-        lines = splitLines(input);
-    });
+    InputLines input;
+    readInputLines(run, 222, input);
     const TextSearch search(delimiter);
-    for (qsizetype index = 0; index < lines.size(); ++index) {
+    for (qsizetype index = 0; index < input.lines.size(); ++index) {
         QStringView value;
         // A line without the column ends the pass: reported once, the values
         // written so far stay.
-        if (!procedure.step(222, [&] { value = columnValue(lines[index], search, position, index + 1); }))
+        if (!procedure.step(222, [&] { value = columnValue(input.lines[index], search, position, index + 1); }))
             break;
         appendPiece(procedure, run.results, value, {222, 222, 222});
     }

@@ -12,6 +12,14 @@ QList<QStringView> splitLines(QStringView text)
     return lines;
 }
 
+void readInputLines(ToolRun &run, int line, InputLines &input)
+{
+    run.procedure.step(line, [&] {
+        input.text = run.host.inputText();
+        input.lines = splitLines(input.text);
+    });
+}
+
 void appendPiece(Procedure &procedure, QString &results, QStringView piece, AppendLines lines)
 {
     if (procedure.test(lines.test, [&] { return results.isEmpty(); })) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/error_report.h"
+#include "tools/tool_run.h"
 
 #include <QList>
 #include <QString>
@@ -11,6 +12,16 @@ inline constexpr QStringView crlf = u"\r\n";
 // The text cut at every CR LF; a lone CR or LF stays inside its line.
 // The views point into `text`, which must outlive them.
 QList<QStringView> splitLines(QStringView text);
+
+// The input box's text and its lines, which point into that text: kept together.
+struct InputLines
+{
+    QString text;
+    QList<QStringView> lines;
+};
+
+// The numbered step that reads the input box and cuts it into lines.
+void readInputLines(ToolRun &run, int line, InputLines &input);
 
 // Line numbers of the three numbered places of one Results append: the
 // empty-box test, the write into the empty box, the write after a CR LF.

@@ -18,14 +18,10 @@ void addPrefixSuffix(ToolRun &run)
     procedure.step(122, [&] {
         suffix = run.host.prompt(QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix"));
     });
-    QString input;
-    QList<QStringView> lines;
-    procedure.step(124, [&] {
-        input = run.host.inputText();
-        lines = splitLines(input);
-    });
+    InputLines input;
+    readInputLines(run, 124, input);
     QString piece;
-    for (QStringView line : std::as_const(lines)) {
+    for (QStringView line : std::as_const(input.lines)) {
         piece.clear();
         piece.append(prefix).append(line).append(suffix);
         appendPiece(procedure, run.results, piece, {128, 130, 132});
@@ -35,15 +31,11 @@ void addPrefixSuffix(ToolRun &run)
 void numberEachLine(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    QString input;
-    QList<QStringView> lines;
-    procedure.step(282, [&] {
-        input = run.host.inputText();
-        lines = splitLines(input);
-    });
+    InputLines input;
+    readInputLines(run, 282, input);
     qint64 number = 0;
     QString piece;
-    for (QStringView line : std::as_const(lines)) {
+    for (QStringView line : std::as_const(input.lines)) {
         piece.setNum(++number);
         piece.append(line);
         appendPiece(procedure, run.results, piece, {286, 288, 290});
@@ -56,17 +48,13 @@ void removeDuplicateLines(ToolRun &run)
     // The members in order of first addition, and a set for exact membership.
     QList<QStringView> firstOccurrences;
     QSet<QStringView> seen;
-    QString input;
-    QList<QStringView> lines;
     procedure.step(296, [&] {
         firstOccurrences.clear();
         seen.clear();
     });
-    procedure.step(298, [&] {
-        input = run.host.inputText();
-        lines = splitLines(input);
-    });
-    for (QStringView line : std::as_const(lines)) {
+    InputLines input;
+    readInputLines(run, 298, input);
+    for (QStringView line : std::as_const(input.lines)) {
         if (procedure.test(302, [&] { return !seen.contains(line); })) {
             procedure.step(304, [&] {
                 seen.insert(line);
@@ -93,13 +81,9 @@ static bool isOnlySpaces(QStringView line)
 void removeEmptyLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    QString input;
-    QList<QStringView> lines;
-    procedure.step(318, [&] {
-        input = run.host.inputText();
-        lines = splitLines(input);
-    });
-    for (QStringView line : std::as_const(lines)) {
+    InputLines input;
+    readInputLines(run, 318, input);
+    for (QStringView line : std::as_const(input.lines)) {
         if (procedure.test(326, [&] { return !isOnlySpaces(line); })) {
             procedure.step(328, [&] {
                 run.results += line;
@@ -120,14 +104,10 @@ void removeLinesContaining(ToolRun &run)
     });
     if (procedure.test(356, [&] { return isOnlySpaces(searchText); }))
         return;
-    QString input;
-    QList<QStringView> lines;
-    procedure.step(358, [&] {
-        input = run.host.inputText();
-        lines = splitLines(input);
-    });
+    InputLines input;
+    readInputLines(run, 358, input);
     const TextSearch search(searchText);
-    for (QStringView line : std::as_const(lines)) {
+    for (QStringView line : std::as_const(input.lines)) {
         if (procedure.test(362, [&] { return search.indexIn(line, 0) < 0; })) {
             procedure.step(364, [&] {
                 run.results += line;
@@ -149,15 +129,11 @@ static bool sortsBefore(QStringView left, QStringView right)
 void sortTextLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    QString input;
-    QList<QStringView> lines;
-    procedure.step(374, [&] {
-        input = run.host.inputText();
-        lines = splitLines(input);
-    });
+    InputLines input;
+    readInputLines(run, 374, input);
     // Equal lines are identical strings, so any correct sort gives the one
     // possible order; std::sort is used for its bounded depth and n log n.
-    procedure.step(376, [&] { std::sort(lines.begin(), lines.end(), sortsBefore); });
-    for (QStringView line : std::as_const(lines))
+    procedure.step(376, [&] { std::sort(input.lines.begin(), input.lines.end(), sortsBefore); });
+    for (QStringView line : std::as_const(input.lines))
         appendPiece(procedure, run.results, line, {380, 382, 384});
 }

@@ -12,10 +12,9 @@ static QList<QStringView> linesOf(QStringView text)
 // The lines of both texts; the views point into the two strings.
 struct TwoTexts
 {
-    QString first;
+    InputLines first;
     QString second;
-    QList<QStringView> a; // the input box
-    QList<QStringView> b; // the second text
+    QList<QStringView> b; // the second text's lines
 };
 
 // Asks for the second text in the multi-line dialog, with the pointer as the
@@ -29,10 +28,7 @@ static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoT
     procedure.step(firstLine + 2, [&] { run.host.loadMultilineDialog(title); });
     procedure.step(firstLine + 4, [&] { run.host.showMultilineDialog(); });
     procedure.step(firstLine + 6, [&] { run.host.setPointer(ToolHost::Pointer::Busy); });
-    procedure.step(firstLine + 8, [&] {
-        texts.first = run.host.inputText();
-        texts.a = linesOf(texts.first);
-    });
+    readInputLines(run, firstLine + 8, texts.first);
     procedure.step(firstLine + 10, [&] {
         texts.second = strMultilineText;
         texts.b = linesOf(texts.second);
@@ -44,7 +40,7 @@ void compareTextLines(ToolRun &run)
     Procedure &procedure = run.procedure;
     TwoTexts texts;
     readTwoTexts(run, QStringLiteral("Text to compare"), 174, texts);
-    const QList<QStringView> &a = texts.a;
+    const QList<QStringView> &a = texts.first.lines;
     const QList<QStringView> &b = texts.b;
 
     // Only the positions both texts have take part.
@@ -72,7 +68,7 @@ void mergeTextLineByLine(ToolRun &run)
     Procedure &procedure = run.procedure;
     TwoTexts texts;
     readTwoTexts(run, QStringLiteral("Text To Merge"), 238, texts);
-    const QList<QStringView> &a = texts.a;
+    const QList<QStringView> &a = texts.first.lines;
     const QList<QStringView> &b = texts.b;
 
     // The pairs up to the end of the shorter text, then the rest of the longer one.
