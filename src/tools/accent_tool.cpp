@@ -49,7 +49,6 @@ void removeLetterAccents(ToolRun &run)
     QTemporaryDir exchangeFolder;
     const QString inputFile = exchangeFolder.filePath(QStringLiteral("Input.txt"));
     const QString outputFile = exchangeFolder.filePath(QStringLiteral("Output.txt"));
-    const QString converter = converterPath(run.host.applicationFolder());
 
     procedure.step(338, [&] {
         if (!exchangeFolder.isValid())
@@ -60,8 +59,10 @@ void removeLetterAccents(ToolRun &run)
     if (procedure.test(340, [&] { return !isOrdinaryFile(inputFile); }))
         return;
 
+    QString converter;
     bool converterRan = false;
     procedure.step(342, [&] {
+        converter = converterPath(run.host.applicationFolder());
         // Started directly with no arguments: nothing in the text or the paths
         // can turn into a command.
         if (RunAndWait(converter, {}, exchangeFolder.path(), 0) == RunAndWaitStartFailed) {
