@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ qt6-base-dev fonts-liberation2   # build and run
   xvfb xauth                                              # a display for `start` on a headless machine
-  cups printer-driver-cups-pdf poppler-utils              # the print tests' private print queue
+  cups cups-filters poppler-utils                         # the print test's private print server
 )
 
 missing=()

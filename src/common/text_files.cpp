@@ -66,11 +66,19 @@ QString ReadTextFile(const QString &path)
 
 void WriteTextFile(const QString &text, const QString &path)
 {
+    // The new text goes to a temporary file that replaces the target only
+    // once complete, which would also replace a device or other special file
+    // rather than write into it: only ordinary files are written.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        throw Failure(QStringLiteral("Cannot write \"%1\": it is not an ordinary file").arg(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // commit() does not notice a failed flush of a small write (a full disk):
+    // flush first, so a failure never replaces the old file with a short one.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
 }
 

@@ -470,7 +470,7 @@ void InputResultsCommandsTest::save_data()
     QTest::newRow("folder without write permission") << "locked/out.txt" << QByteArray() << "lock folder"
                                                      << QByteArray() << "Cannot write";
     QTest::newRow("target became a folder after the dialog") << "late.txt" << QByteArray() << "folder"
-                                                             << QByteArray() << "directory";
+                                                             << QByteArray() << "not an ordinary file";
 }
 
 void InputResultsCommandsTest::save()
@@ -584,9 +584,6 @@ void InputResultsCommandsTest::fullDiskNeverDestroysTheOldFile()
     click("PushButton6");
     fullDisk.reset();
 
-    if (resultsSize < 16 * 1024)
-        QEXPECT_FAIL("", "WriteTextFile must flush before committing: QSaveFile::commit ignores a failed final flush",
-                     Abort);
     QCOMPARE(fileBytes(file), old);
     QCOMPARE(driver.seen().size(), 3);
     QCOMPARE(driver.seen()[2].title, "Application Error");

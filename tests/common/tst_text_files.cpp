@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The file routines on real files in a temporary folder.
@@ -117,6 +118,11 @@ void TextFilesTest::writeThatCannotHappenFailsAndKeepsTheOldFile()
     writeBytes("a-folder/inside.txt", "kept");
     QVERIFY_THROWS_EXCEPTION(Failure, WriteTextFile("x", path("a-folder")));
     QCOMPARE(ReadTextFile(path("a-folder/inside.txt")), "kept");
+
+    // A special file (here a pipe; /dev/full alike) is refused, never replaced.
+    QVERIFY(mkfifo(QFile::encodeName(path("pipe")).constData(), 0600) == 0);
+    QVERIFY_THROWS_EXCEPTION(Failure, WriteTextFile("x", path("pipe")));
+    QVERIFY(QFileInfo(path("pipe")).exists() && !QFileInfo(path("pipe")).isFile());
 }
 
 void TextFilesTest::writeThenReadKeepsEveryCharacter()
