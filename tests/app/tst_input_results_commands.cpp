@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "common/application_folder.h"
 #include "common/build_settings.h"
+#include "support/window_fixture.h"
 #include "support/modal_driver.h"
 #include "ui/application_title.h"
 #include "ui/message_box.h"
@@ -21,11 +22,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-HomePageServices noHomePage()
-{
-    return {[] { return 0.5; }, [](const QUrl &) {}};
-}
 
 // What the test saw of a file dialog while it was open.
 struct FileDialogSeen
@@ -171,10 +167,7 @@ private:
     template<typename Widget>
     Widget *child(const char *name) const
     {
-        auto *widget = m_window->findChild<Widget *>(QLatin1StringView(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
+        return ::child<Widget>(*m_window, name);
     }
     void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
     QPlainTextEdit *inputBox() const { return child<QPlainTextEdit>("Text1"); }

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "support/window_fixture.h"
 #include "support/modal_driver.h"
 #include "tools/tool_catalogue.h"
 #include "ui/application_title.h"
@@ -28,10 +29,7 @@ private:
     template<typename Widget>
     Widget *child(const char *name) const
     {
-        auto *widget = m_window->findChild<Widget *>(QLatin1StringView(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
+        return ::child<Widget>(*m_window, name);
     }
     void openWindow();
     void startManipulating() { QTest::mouseClick(child<QPushButton>("PushButton2"), Qt::LeftButton); }
@@ -39,11 +37,6 @@ private:
 
     std::unique_ptr<Form1> m_window;
 };
-
-static HomePageServices noHomePage()
-{
-    return {[] { return 0.5; }, [](const QUrl &) { QFAIL("no browser may open in a test"); }};
-}
 
 static QSettings storedSettings()
 {

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "support/window_fixture.h"
 #include "support/modal_driver.h"
 #include "ui/printer.h"
 
@@ -12,11 +13,6 @@
 #include <QTest>
 
 namespace {
-
-HomePageServices noHomePage()
-{
-    return {[] { return 0.5; }, [](const QUrl &) {}};
-}
 
 struct ProgramRun
 {

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "support/window_fixture.h"
 #include "support/modal_driver.h"
 
 #include <QComboBox>
@@ -17,11 +18,6 @@ private slots:
     void runThroughTheWindow_data();
     void runThroughTheWindow();
 };
-
-static HomePageServices noHomePage()
-{
-    return {[] { return 0.5; }, [](const QUrl &) {}};
-}
 
 // One line per dialog seen: its kind, its title and its text, the error
 // report cut down to the line number it names.

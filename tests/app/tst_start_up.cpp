@@ -1,6 +1,7 @@
 #include "app/home_page.h"
 #include "app/main_window.h"
 #include "common/application_folder.h"
+#include "support/window_fixture.h"
 #include "support/cursor_fixture.h"
 #include "support/modal_driver.h"
 #include "support/scripted_host.h"
@@ -46,15 +47,6 @@ static QSettings storedSettings()
     return QSettings(QStringLiteral("Tarnwick"), QStringLiteral("Lexiweave Software"));
 }
 
-static void writeBesideProgram(const QString &name, const QByteArray &bytes)
-{
-    const QString path = applicationFile(name);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 void StartUpTest::init()
 {
     storedSettings().remove(QStringLiteral("Operation"));
@@ -77,7 +69,7 @@ QList<int> StartUpTest::openWindowAnsweringReports()
             lines << reportedLine(box->property("text").toString().replace('\n', '\r'));
             QMetaObject::invokeMethod(box, "accept");
         });
-    m_window = std::make_unique<Form1>(HomePageServices{[] { return 0.5; }, [](const QUrl &) {}});
+    m_window = std::make_unique<Form1>(noHomePage());
     m_window->show();
     return lines;
 }

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "support/window_fixture.h"
 #include "support/modal_driver.h"
 
 #include <QClipboard>
@@ -68,7 +69,7 @@ void TwoTextWindowTest::secondTextFromTheDialog()
     QFETCH(QString, title);
     QFETCH(QString, expected);
 
-    Form1 window(HomePageServices{[] { return 0.5; }, [](const QUrl &) {}});
+    Form1 window(noHomePage());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.findChild<QPlainTextEdit *>("Text1")->setPlainText("\r\none\r\ntwo\r\nthree");

@@ -2,6 +2,7 @@
 #include "common/application_folder.h"
 #include "common/globals.h"
 #include "dialogs/multiline_dialog.h"
+#include "support/window_fixture.h"
 #include "support/cursor_fixture.h"
 #include "support/modal_driver.h"
 #include "ui/application_icon.h"
@@ -33,22 +34,6 @@ private slots:
     void unloadablePointerPictureIsReported();
     void everyShowingIsFresh();
 };
-
-template<typename Widget>
-static Widget *child(QWidget &parent, const char *name)
-{
-    auto *widget = parent.findChild<Widget *>(QLatin1StringView(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-static void writeBesideProgram(const QString &name, const QByteArray &bytes)
-{
-    QFile file(applicationFile(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 void MultilineDialogTest::cleanup()
 {
@@ -245,7 +230,7 @@ void MultilineDialogTest::unloadablePointerPictureIsReported()
 // is a new modal dialog with an empty box and the caller's title.
 void MultilineDialogTest::everyShowingIsFresh()
 {
-    Form1 window(HomePageServices{[] { return 0.5; }, [](const QUrl &) {}});
+    Form1 window(noHomePage());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     WindowToolHost host(window);

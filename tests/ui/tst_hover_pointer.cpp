@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "common/application_folder.h"
 #include "dialogs/multiline_dialog.h"
+#include "support/window_fixture.h"
 #include "support/cursor_fixture.h"
 #include "support/modal_driver.h"
 
@@ -28,11 +29,6 @@ private slots:
 
 using Shape = WindowPointer::Shape;
 Q_DECLARE_METATYPE(Shape)
-
-static HomePageServices noHomePage()
-{
-    return {[] { return 0.5; }, [](const QUrl &) {}};
-}
 
 // Where a move lands on a control: a surface on a spot none of its controls
 // covers, a text box inside its viewport, anything else in its middle.
@@ -65,13 +61,6 @@ static Qt::CursorShape shownOver(QWidget &window, const QString &name)
     if (auto *box = qobject_cast<QPlainTextEdit *>(widget))
         widget = box->viewport();
     return widget->cursor().shape();
-}
-
-static void writeBesideProgram(const QString &name, const QByteArray &bytes)
-{
-    QFile file(applicationFile(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 void HoverPointerTest::cleanup()

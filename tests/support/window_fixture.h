@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/home_page.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <cstdlib>
+#include <cstdio>
+
+// What the windows of a test get at start-up: a draw that never opens the
+// home page, and an opener that would fail the test if it were ever called.
+HomePageServices noHomePage();
+
+// The named control; a missing one is a mistake in the test, so it stops there.
+template<typename Widget>
+Widget *child(const QObject &parent, const char *name)
+{
+    auto *widget = parent.findChild<Widget *>(QLatin1StringView(name));
+    if (!widget) {
+        std::fprintf(stderr, "no control named %s\n", name);
+        std::abort();
+    }
+    return widget;
+}
+
+// Puts a file beside the program (the test program's own folder), making
+// its folders. The test removes it again in its cleanup.
+void writeBesideProgram(const QString &name, const QByteArray &bytes);
