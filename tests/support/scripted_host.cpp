@@ -22,12 +22,15 @@ void ScriptedHost::showMultilineDialog()
     strMultilineText = dialogAnswer;
 }
 
-ScriptedHost runTool(const QString &toolName, const QString &input, const QStringList &answers)
+ScriptedHost runTool(const QString &toolName, const QString &input, const QStringList &answers,
+                     const QString &dialogAnswer, const QString &folder)
 {
     ScriptedHost host;
     host.toolName = toolName;
     host.input = input;
     host.answers = answers;
+    host.dialogAnswer = dialogAnswer;
+    host.folder = folder;
     RunCommand command;
     command.run(host);
     return host;

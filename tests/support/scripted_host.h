@@ -43,8 +43,10 @@ public:
     QString applicationFolder() const override { return folder; }
 };
 
-// Runs "Start Manipulating" once with the named tool on the input and answers.
-ScriptedHost runTool(const QString &toolName, const QString &input, const QStringList &answers = {});
+// Runs "Start Manipulating" once with the named tool on the input, the
+// prompt answers, the multi-line dialog's text and the converter's folder.
+ScriptedHost runTool(const QString &toolName, const QString &input, const QStringList &answers = {},
+                     const QString &dialogAnswer = {}, const QString &folder = {});
 
 // The line number named in an error report text.
 int reportedLine(const QString &reportText);

@@ -65,17 +65,6 @@ QString AccentToolTest::standInFolder(const QString &script, bool executable)
     return folder;
 }
 
-static ScriptedHost runAccents(const QString &converterFolder, const QString &input)
-{
-    ScriptedHost host;
-    host.toolName = toolName;
-    host.input = input;
-    host.folder = converterFolder;
-    RunCommand command;
-    command.run(host);
-    return host;
-}
-
 void AccentToolTest::realConverter_data()
 {
     QTest::addColumn<QString>("input");
@@ -100,7 +89,7 @@ void AccentToolTest::realConverter()
     QFETCH(QString, input);
     QFETCH(QString, expected);
 
-    const ScriptedHost host = runAccents(QCoreApplication::applicationDirPath(), input);
+    const ScriptedHost host = runTool(toolName, input, {}, {}, QCoreApplication::applicationDirPath());
     QCOMPARE(host.results, expected);
     QCOMPARE(host.reports, QStringList());
     QCOMPARE(host.messages, QStringList{"Done."});
@@ -149,7 +138,7 @@ void AccentToolTest::standIns()
     QFETCH(QString, reportNames);
 
     const QString folder = standInFolder(script, executable);
-    const ScriptedHost host = runAccents(folder, QStringLiteral("Crème"));
+    const ScriptedHost host = runTool(toolName, QStringLiteral("Crème"), {}, {}, folder);
     QCOMPARE(host.results, expected);
     QCOMPARE(host.messages, QStringList{"Done."});
     if (reportLine == 0) {

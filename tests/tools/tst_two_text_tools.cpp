@@ -29,13 +29,7 @@ ScriptedHost TwoTextToolsTest::run(const QString &tool, const QString &input, co
 {
     // Whatever an earlier showing left must not leak into this run.
     strMultilineText = QStringLiteral("stale text");
-    ScriptedHost host;
-    host.toolName = tool;
-    host.input = input;
-    host.dialogAnswer = second;
-    RunCommand command;
-    command.run(host);
-    return host;
+    return runTool(tool, input, {}, second);
 }
 
 void TwoTextToolsTest::results_data()
