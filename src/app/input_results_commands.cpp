@@ -27,11 +27,6 @@ QString readChosenTextFile(const QString &path)
 
 } // namespace
 
-Procedure Form1::commandProcedure(QStringView path)
-{
-    return Procedure(path, [this](const QString &report) { showErrorReport(report); });
-}
-
 void Form1::PushButton4_Click()
 {
     Procedure procedure = commandProcedure(ProcedurePath::Form1_PushButton4_Click);

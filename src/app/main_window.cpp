@@ -111,9 +111,14 @@ void Form1::buildLayout()
     installHoverPointerRules(m_pointer, {this, Frame1, Frame2, Frame3, Text1, Text2}, buttons);
 }
 
+Procedure Form1::commandProcedure(QStringView path)
+{
+    return Procedure(path, [this](const QString &report) { showErrorReport(report); });
+}
+
 void Form1::Form_Load(const HomePageServices &homePage)
 {
-    Procedure procedure(ProcedurePath::Form1_Form_Load, [this](const QString &report) { showErrorReport(report); });
+    Procedure procedure = commandProcedure(ProcedurePath::Form1_Form_Load);
 
     procedure.step(100, [&] { ApplySkin(*this); });
     const QString pointerFile = applicationFile(QStringLiteral("HAND-M.CUR"));

@@ -52,7 +52,7 @@ private slots:
 private:
     void buildLayout();
     void Form_Load(const HomePageServices &homePage);
-    // A button command's error report, shown over this window.
+    // The error report of one of this window's procedures, shown over it.
     Procedure commandProcedure(QStringView path);
 
     QGroupBox *Frame1;

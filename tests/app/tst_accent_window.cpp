@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "support/modal_driver.h"
+#include "support/window_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -61,7 +62,7 @@ void AccentWindowTest::removesAccentsThroughTheWindow()
     QFETCH(QString, typed);
     QFETCH(QString, expected);
 
-    Form1 window({[] { return 0.5; }, [](const QUrl &) {}});
+    Form1 window(noHomePage());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto *text1 = window.findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
