@@ -110,11 +110,9 @@ static QStringView columnValue(QStringView line, const TextSearch &delimiter, qi
 void extractDelimitedColumn(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    QString delimiter;
-    procedure.step(218, [&] {
-        delimiter = run.host.prompt(QStringLiteral("Extract a specific column of this text from each line:"),
-                                    QStringLiteral("Extract text"));
-    });
+    const QString delimiter =
+        askOneLine(run, 218, QStringLiteral("Extract a specific column of this text from each line:"),
+                   QStringLiteral("Extract text"));
     // A failed conversion is reported and leaves the first column.
     qint32 position = 0;
     procedure.step(220, [&] {
@@ -138,11 +136,9 @@ void extractDelimitedColumn(ToolRun &run)
 void convertLetterCase(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    QString answer;
-    procedure.step(226, [&] {
-        answer = run.host.prompt(QStringLiteral("Change text letter case (Type UPPER or LOWER):"),
-                                 QStringLiteral("Letter Case."));
-    });
+    const QString answer =
+        askOneLine(run, 226, QStringLiteral("Change text letter case (Type UPPER or LOWER):"),
+                   QStringLiteral("Letter Case."));
     if (procedure.test(228, [&] { return answer == u"UPPER"; }))
         procedure.step(230, [&] { run.results = run.host.inputText().toUpper(); });
     else if (procedure.test(232, [&] { return answer == u"LOWER"; }))

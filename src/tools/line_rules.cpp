@@ -20,6 +20,13 @@ void readInputLines(ToolRun &run, int line, InputLines &input)
     });
 }
 
+QString askOneLine(ToolRun &run, int line, const QString &text, const QString &title)
+{
+    QString answer;
+    run.procedure.step(line, [&] { answer = run.host.prompt(text, title); });
+    return answer;
+}
+
 void appendPiece(Procedure &procedure, QString &results, QStringView piece, AppendLines lines)
 {
     if (procedure.test(lines.test, [&] { return results.isEmpty(); })) {

@@ -23,6 +23,10 @@ struct InputLines
 // The numbered step that reads the input box and cuts it into lines.
 void readInputLines(ToolRun &run, int line, InputLines &input);
 
+// The numbered step that asks with the one-line prompt; the answer as typed,
+// the empty text after Cancel (or when the step failed).
+QString askOneLine(ToolRun &run, int line, const QString &text, const QString &title);
+
 // Line numbers of the three numbered places of one Results append: the
 // empty-box test, the write into the empty box, the write after a CR LF.
 struct AppendLines

@@ -10,14 +10,10 @@
 void addPrefixSuffix(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    QString prefix;
-    QString suffix;
-    procedure.step(120, [&] {
-        prefix = run.host.prompt(QStringLiteral("Add this prefix to each line of text"), QStringLiteral("Prefix"));
-    });
-    procedure.step(122, [&] {
-        suffix = run.host.prompt(QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix"));
-    });
+    const QString prefix =
+        askOneLine(run, 120, QStringLiteral("Add this prefix to each line of text"), QStringLiteral("Prefix"));
+    const QString suffix =
+        askOneLine(run, 122, QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix"));
     InputLines input;
     readInputLines(run, 124, input);
     QString piece;
@@ -97,11 +93,9 @@ void removeEmptyLines(ToolRun &run)
 void removeLinesContaining(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    QString searchText;
-    procedure.step(354, [&] {
-        searchText = run.host.prompt(QStringLiteral("Remove all text lines containing specified search text: "),
-                                     QStringLiteral("Text Containing."));
-    });
+    const QString searchText =
+        askOneLine(run, 354, QStringLiteral("Remove all text lines containing specified search text: "),
+                   QStringLiteral("Text Containing."));
     if (procedure.test(356, [&] { return isOnlySpaces(searchText); }))
         return;
     InputLines input;
