@@ -4,12 +4,13 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-// Two threads, one warp and one weft, crossing over a page: text being rewoven.
-static QPixmap drawIcon(int size)
+// Two threads, one warp and one weft, crossing over a page: text being
+// rewoven. packaging/icons/lexiweave.svg is the same picture.
+QImage applicationIconImage(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 64.0, size / 64.0);
 
@@ -31,13 +32,13 @@ static QPixmap drawIcon(int size)
     painter.setPen(QPen(QColor(40, 60, 90), 5, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(22, 10), QPointF(22, 54));
     painter.drawLine(QPointF(22, 54), QPointF(46, 54));
-    return pixmap;
+    return image;
 }
 
 QIcon applicationIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(drawIcon(size));
+    for (int size : applicationIconSizes)
+        icon.addPixmap(QPixmap::fromImage(applicationIconImage(size)));
     return icon;
 }
