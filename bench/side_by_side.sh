@@ -47,7 +47,7 @@ awk -v lines="$lines" 'BEGIN {
     if (pool > 0 && r < 0.30) { print line[int(rand() * pool)]; continue }
     if (r < 0.32) { print ""; continue }
     if (r < 0.33) { print "   "; continue }
-    k = 1 + int(rand() * rand() * 16)
+    k = 1 + int(rand() * 15)
     s = w[1 + int(rand() * n)]
     for (j = 1; j < k; j++) s = s ((rand() < 0.2) ? "," : " ") w[1 + int(rand() * n)]
     if (pool < 5000) line[pool++] = s; else line[int(rand() * 5000)] = s
