@@ -36,8 +36,19 @@ void Form1::PushButton4_Click()
     procedure.step(106, [&] { CommonDialog1.showOpen(this); });
     if (!procedure.test(108, [&] { return !CommonDialog1.fileName().isEmpty(); }))
         return;
+    loadChosenFile(procedure, CommonDialog1.fileName());
+}
+
+void Form1::loadTextFile(const QString &path)
+{
+    Procedure procedure = commandProcedure(ProcedurePath::Form1_PushButton4_Click);
+    loadChosenFile(procedure, path);
+}
+
+void Form1::loadChosenFile(Procedure &procedure, const QString &path)
+{
     procedure.step(110, [&] { m_pointer.setShape(WindowPointer::Shape::Busy); });
-    procedure.step(112, [&] { Text1->setPlainText(readChosenTextFile(CommonDialog1.fileName())); });
+    procedure.step(112, [&] { Text1->setPlainText(readChosenTextFile(path)); });
     procedure.step(114, [&] { m_pointer.setShape(WindowPointer::Shape::Default); });
 }
 

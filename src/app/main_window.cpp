@@ -12,6 +12,7 @@
 #include "ui/application_title.h"
 #include "ui/button_face.h"
 #include "ui/cursor_file.h"
+#include "ui/file_drop.h"
 #include "ui/hover_pointer.h"
 #include "ui/message_box.h"
 #include "ui/text_box.h"
@@ -109,6 +110,11 @@ void Form1::buildLayout()
         buttons.append(pushButton);
     }
     installHoverPointerRules(m_pointer, {this, Frame1, Frame2, Frame3, Text1, Text2}, buttons);
+
+    // A file dropped from a file manager is loaded, not pasted as its name.
+    const auto loadDroppedFile = [this](const QString &path) { loadTextFile(path); };
+    acceptFileDrops(*this, loadDroppedFile);
+    acceptFileDrops(*Text1->viewport(), loadDroppedFile);
 }
 
 Procedure Form1::commandProcedure(QStringView path)

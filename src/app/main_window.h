@@ -31,6 +31,10 @@ public:
     void setResultsText(const QString &text);
     WindowPointer &pointer() { return m_pointer; }
 
+    // Loads the file into the input box as "Load Text From File" does once a
+    // file is chosen: the program's FILE argument and files dropped on the window.
+    void loadTextFile(const QString &path);
+
     void showMessage(const QString &text);
     void showErrorReport(const ErrorReport &report);
 
@@ -54,6 +58,7 @@ private:
     void Form_Load(const HomePageServices &homePage);
     // The error report of one of this window's procedures, shown over it.
     Procedure commandProcedure(QStringView path);
+    void loadChosenFile(Procedure &procedure, const QString &path);
 
     QGroupBox *Frame1;
     QGroupBox *Frame2;
