@@ -20,5 +20,6 @@ run_tests() {
   ctest --test-dir "$dir" --output-on-failure -j2
 }
 
-run_tests build/tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_tests build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLEXIWEAVE_SANITIZE=ON
+# Warnings fail the build here; the benchmarks are built so they keep compiling.
+run_tests build/tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXIWEAVE_WARNINGS_AS_ERRORS=ON -DLEXIWEAVE_BENCHMARKS=ON
+run_tests build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLEXIWEAVE_SANITIZE=ON -DLEXIWEAVE_WARNINGS_AS_ERRORS=ON
