@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -17,19 +18,22 @@ inline void fuzzCheck(bool holds, const char *what)
     std::abort();
 }
 
-// The first byte chooses how the rest becomes text: UTF-8 (easy to write as a
-// seed, reaches every character) or raw UTF-16 code units (reaches lone
-// surrogates too).
+// Bytes as text: UTF-8 (easy to write as a seed, reaches every character) or
+// raw UTF-16 code units, low byte first (reaches lone surrogates too).
+inline QString fuzzText(QByteArrayView bytes, bool asUtf16)
+{
+    if (!asUtf16)
+        return QString::fromUtf8(bytes);
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(char16_t(uchar(bytes[2 * i]) | (uchar(bytes[2 * i + 1]) << 8)));
+    return text;
+}
+
+// The whole input as text; its first byte chooses the form of the rest.
 inline QString fuzzText(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return QString();
-    const auto *rest = reinterpret_cast<const char *>(data + 1);
-    const auto restSize = qsizetype(size - 1);
-    if ((data[0] & 1) == 0)
-        return QString::fromUtf8(rest, restSize);
-    QString text(restSize / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        text[i] = QChar(char16_t(uchar(rest[2 * i]) | (uchar(rest[2 * i + 1]) << 8)));
-    return text;
+    return fuzzText(QByteArrayView(data + 1, qsizetype(size - 1)), (data[0] & 1) != 0);
 }
