@@ -86,9 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                        return entry.name == QStringLiteral("Remove Letter Accents");
                                    }) - toolCatalogue().begin();
     const auto tool = qsizetype(data[0] & 0x0F);
-    // A run of the real converter takes a tenth of a second or more: only
-    // one choice byte in 128 pays for it.
-    if (tool == accentTool && (data[0] & 0x70) != 0)
+    // A run of the real converter takes a third of a second: only one input
+    // in 32 that picks it pays for that (decided by the whole input, so that
+    // the inputs made from one that ran the converter mostly do not).
+    if (tool == accentTool && qHash(QByteArrayView(data, qsizetype(size)), 0) % 32 != 0)
         return 0;
 
     Request request;
