@@ -40,7 +40,7 @@ struct Outcome
 {
     QString results;
     QStringList messages;
-    QStringList reports;
+    QList<ErrorReport> reports;
     QStringList promptsAndTitles;
     QStringList dialogTitles;
     bool operator==(const Outcome &) const = default;
