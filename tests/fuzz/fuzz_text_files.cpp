@@ -1,10 +1,11 @@
-// The file reader against a plain decoding of its rules, through real files;
-// then writing the text and reading it back gives it again.
+// The file reader against a plain decoding of its rules, in memory and
+// through real files; writing the text and reading it back gives it again.
 
 #include "common/text_files.h"
 #include "fuzz_support.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <array>
@@ -110,19 +111,24 @@ static QString expectedAfterWriting(const QString &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir folder;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = decodeTextBytes(bytes);
+    fuzzCheck(size == 0 || text == expectedReading(bytes), "the bytes decode by the rules");
+
+    // Files cost far more than decoding: one input in 8 (chosen by its bytes,
+    // so that a failing one fails again when replayed) goes through real files.
+    if (qHash(QByteArrayView(bytes), 0) % 8 != 0)
+        return 0;
+    static QTemporaryDir folder;
     const QString readPath = folder.filePath(QStringLiteral("read.txt"));
     QFile file(readPath);
     fuzzCheck(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "the input file is written");
     file.close();
-
-    const QString text = ReadTextFile(readPath);
-    fuzzCheck(text == expectedReading(bytes), "the file reads by the rules");
-    fuzzCheck(size == 0 || text == decodeTextBytes(bytes), "bytes decode as the file reads");
+    const QString read = ReadTextFile(readPath);
+    fuzzCheck(read == expectedReading(bytes), "the file reads by the rules");
 
     const QString writePath = folder.filePath(QStringLiteral("written.txt"));
-    WriteTextFile(text, writePath);
-    fuzzCheck(ReadTextFile(writePath) == expectedAfterWriting(text), "a written text reads back");
+    WriteTextFile(read, writePath);
+    fuzzCheck(ReadTextFile(writePath) == expectedAfterWriting(read), "a written text reads back");
     return 0;
 }
