@@ -30,11 +30,14 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
   -DLEXIWEAVE_FUZZ=ON -DBUILD_TESTING=OFF
 cmake --build build/fuzz --target fuzzers
 mkdir -p build/fuzz/findings
+# Saving a file waits for the disk; in memory the targets run many times faster.
+fuzz_tmp=${TMPDIR:-/tmp}
+if [[ -d /dev/shm && -w /dev/shm ]]; then fuzz_tmp=/dev/shm; fi
 for program in build/fuzz/bin/fuzz_*; do
   target=$(basename "$program")
   scratch=build/fuzz/scratch/$target # inputs found on the way; the seeds stay as they are
   rm -rf "$scratch" && mkdir -p "$scratch"
   echo "Fuzzing $target"
-  ASAN_OPTIONS=detect_leaks=1 "$program" -max_total_time=40 -rss_limit_mb=2048 -timeout=30 \
+  TMPDIR=$fuzz_tmp ASAN_OPTIONS=detect_leaks=1 "$program" -max_total_time=40 -rss_limit_mb=2048 -timeout=30 \
     -artifact_prefix=build/fuzz/findings/"$target"- "$scratch" tests/fuzz/corpus/"$target"
 done
