@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 
 static QString exchangeRoot;
 
@@ -105,11 +106,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         request.answers << fuzzText(parts[i], asUtf16);
 
     RunCommand command;
-    const Outcome first = runOnce(command, request);
-    checkEnding(request, first);
-    fuzzCheck(!command.isBusy(), "the run command is free again");
-    fuzzCheck(QDir(exchangeRoot).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              "no exchange folder is left behind");
-    fuzzCheck(runOnce(command, request) == first, "a second run gives the same");
+    std::optional<Outcome> firstRun;
+    for (int run = 0; run < 2; ++run) {
+        const Outcome outcome = runOnce(command, request);
+        checkEnding(request, outcome);
+        fuzzCheck(!command.isBusy(), "the run command is free again");
+        fuzzCheck(QDir(exchangeRoot).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  "no exchange folder is left behind");
+        fuzzCheck(!firstRun || outcome == *firstRun, "a second run gives the same");
+        firstRun = outcome;
+    }
     return 0;
 }
