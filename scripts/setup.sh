@@ -9,6 +9,7 @@ packages=(
   cups cups-filters poppler-utils                         # the print test's private print server
   time icu-devtools                                       # bench/side_by_side.sh: /usr/bin/time, uconv
   dpkg-dev lintian desktop-file-utils appstream           # the package and its checks
+  clang libclang-rt-14-dev                                # the fuzz targets (libFuzzer and the sanitizers)
 )
 
 missing=()

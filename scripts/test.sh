@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: in an
 # optimised build, and in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Everything runs headless (Qt's offscreen platform).
+# UndefinedBehaviorSanitizer; then runs every fuzz target for a bounded time.
+# Everything runs headless (Qt's offscreen platform).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,3 +24,21 @@ run_tests() {
 # Warnings fail the build here; the benchmarks are built so they keep compiling.
 run_tests build/tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXIWEAVE_WARNINGS_AS_ERRORS=ON -DLEXIWEAVE_BENCHMARKS=ON
 run_tests build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLEXIWEAVE_SANITIZE=ON -DLEXIWEAVE_WARNINGS_AS_ERRORS=ON
+
+# Each fuzz target starts from its seeds (tests/fuzz/corpus/<target>) and
+# stops at its first failing input, which it keeps in build/fuzz/findings.
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLEXIWEAVE_FUZZ=ON -DBUILD_TESTING=OFF
+cmake --build build/fuzz --target fuzzers
+mkdir -p build/fuzz/findings
+# Saving a file waits for the disk; in memory the targets run many times faster.
+fuzz_tmp=${TMPDIR:-/tmp}
+if [[ -d /dev/shm && -w /dev/shm ]]; then fuzz_tmp=/dev/shm; fi
+for program in build/fuzz/bin/fuzz_*; do
+  target=$(basename "$program")
+  scratch=build/fuzz/scratch/$target # inputs found on the way; the seeds stay as they are
+  rm -rf "$scratch" && mkdir -p "$scratch"
+  echo "Fuzzing $target"
+  TMPDIR=$fuzz_tmp ASAN_OPTIONS=detect_leaks=1 "$program" -max_total_time=40 -rss_limit_mb=2048 -timeout=30 \
+    -artifact_prefix=build/fuzz/findings/"$target"- "$scratch" tests/fuzz/corpus/"$target"
+done

@@ -20,7 +20,8 @@ void ApplySkin(QWidget &window)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot load skin \"%1\": %2").arg(path, file.errorString()));
-    QStringDecoder utf8(QStringConverter::Utf8);
+    // Stateless: a sheet that ends inside a character is refused, not cut short.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString styleSheet = utf8.decode(file.readAll());
     if (utf8.hasError() || file.error() != QFileDevice::NoError)
         throw Failure(QStringLiteral("Cannot load skin \"%1\": not a UTF-8 style sheet").arg(path));

@@ -15,28 +15,36 @@ bool FileExists(const QString &path)
     return QFileInfo(path).lastModified().isValid();
 }
 
-static QString decodeUtf16LowByteFirst(const QByteArray &bytes)
+enum class ByteOrder { LowByteFirst, HighByteFirst };
+
+static QString decodeUtf16(const QByteArray &bytes, ByteOrder order)
 {
     // Every code unit is kept as it is, byte-order mark and lone surrogates included;
     // an odd last byte has no partner and is dropped.
     const qsizetype units = bytes.size() / 2;
+    const int low = order == ByteOrder::LowByteFirst ? 0 : 1;
     QString text(units, Qt::Uninitialized);
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     QChar *out = text.data();
     for (qsizetype i = 0; i < units; ++i)
-        out[i] = QChar(char16_t(data[2 * i] | (data[2 * i + 1] << 8)));
+        out[i] = QChar(char16_t(data[2 * i + low] | (data[2 * i + 1 - low] << 8)));
     return text;
 }
 
 QString decodeTextBytes(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return QString();
-    const auto first = uchar(bytes.front());
-    if (first == 0xFF || first == 0xFE)
-        return decodeUtf16LowByteFirst(bytes);
+    // Only a full byte-order mark makes a file UTF-16: a Windows-1252 text may
+    // well begin with the byte of þ or ÿ.
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodeUtf16(bytes, ByteOrder::LowByteFirst);
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodeUtf16(bytes, ByteOrder::HighByteFirst);
 
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    // Stateless: a sequence cut off by the end of the file is an error, not
+    // bytes held back for a next call that never comes (which would drop them
+    // and skip the fallback).
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;

@@ -8,8 +8,9 @@
 bool FileExists(const QString &path);
 
 // The whole file as text: the empty text for a missing file, "empty file" for
-// a file of 0 bytes, UTF-16 low byte first when the first byte is 255 or 254,
-// otherwise UTF-8 (Windows-1252 when the bytes are not valid UTF-8).
+// a file of 0 bytes, UTF-16 after its byte-order mark (FF FE low byte first,
+// FE FF high byte first; the mark is kept), otherwise UTF-8 (Windows-1252 when
+// the bytes are not valid UTF-8, a sequence cut off at the end included).
 // Throws Failure when an existing file cannot be opened or read.
 QString ReadTextFile(const QString &path);
 

@@ -137,6 +137,12 @@ QString removeAccents(QStringView text)
             dropped |= appendWithoutMarks(bare, codePoint);
             index = next;
         } while (index < text.size() && isMark(codePoint = codePointAt(text, next)));
+        // A lone high surrogate that lost its marks would pair with a low
+        // surrogate right after them into a character the text never held:
+        // the replacement character marks where it was.
+        if (dropped && bare.size() == 1 && bare[0].isHighSurrogate() && index < text.size()
+            && text[index].isLowSurrogate())
+            bare[0] = QChar::ReplacementCharacter;
         if (dropped && !isOneCodePoint(bare))
             result.append(inCanonicalOrder(bare).normalized(QString::NormalizationForm_C));
         else if (dropped)

@@ -7,5 +7,7 @@
 // non-spacing marks of its canonical decomposition, loose non-spacing marks
 // go (variation selectors stay), and the stroked or barred Latin letters lose
 // their stroke. Ligatures and ß stay; everything without an accent is left
-// exactly as it was, lone surrogates and NULs included.
+// exactly as it was, lone surrogates and NULs included (except a lone high
+// surrogate that loses its marks right before a low surrogate: it becomes
+// U+FFFD instead of pairing with it).
 QString removeAccents(QStringView text);

@@ -297,6 +297,10 @@ void InputResultsCommandsTest::load_data()
                                            << QString::fromUtf8("one\r\ntwo é") << "";
     QTest::newRow("LF and lone CR become line breaks") << "b.txt" << QByteArray("a\nb\rc") << "" << "a\r\nb\r\nc" << "";
     QTest::newRow("Windows-1252 text") << "c.txt" << QByteArray("caf\xE9 \x80") << "" << QString::fromUtf8("café €") << "";
+    QTest::newRow("Windows-1252 ending in a letter that begins UTF-8") << "c2.txt" << QByteArray("caf\xE9") << ""
+                                                                       << QString::fromUtf8("café") << "";
+    QTest::newRow("Windows-1252 beginning with thorn") << "c3.txt" << QByteArray("\xFE" "etta") << ""
+                                                       << QString::fromUtf8("þetta") << "";
     QTest::newRow("UTF-16 with byte-order mark") << "d.txt" << QByteArray("\xFF\xFE" "A\0B\0", 6) << ""
                                                  << QChar(0xFEFF) + QStringLiteral("AB") << "";
     QTest::newRow("0 bytes reads as \"empty file\"") << "e.txt" << QByteArray() << "" << "empty file" << "";

@@ -28,6 +28,7 @@ private slots:
     void unusableStoredToolLeavesNoSelection();
     void skin_data();
     void skin();
+    void refusedSkinIsReported_data();
     void refusedSkinIsReported();
     void pointerPicture();
     void homePageDraw_data();
@@ -146,9 +147,19 @@ void StartUpTest::skin()
     }
 }
 
+void StartUpTest::refusedSkinIsReported_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+
+    QTest::newRow("not UTF-8") << QByteArray("QWidget { color: \xFF\xFE; }");
+    QTest::newRow("ends inside a character") << QByteArray("QWidget { color: red; } /* caf\xC3");
+}
+
 void StartUpTest::refusedSkinIsReported()
 {
-    writeBesideProgram("x/o.cjs", "QWidget { color: \xFF\xFE; }");
+    QFETCH(QByteArray, sheet);
+
+    writeBesideProgram("x/o.cjs", sheet);
     openWindowExpectingReportsAt({100});
     QCOMPARE(m_window->styleSheet(), QString());
     QCOMPARE(m_window->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));

@@ -1,4 +1,5 @@
 #include "common/process_runner.h"
+#include "support/file_signal.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -114,11 +115,17 @@ void ProcessRunnerTest::programThatEndsAtOnceStillSleepsOnce()
 void ProcessRunnerTest::eventsRunWhileWaiting()
 {
     // A timer can only fire while somebody lets events run: here, RunAndWait.
+    // The program ends only once the second tick has let it.
+    QTemporaryDir folder;
+    const QString go = folder.filePath(QStringLiteral("go"));
     int ticks = 0;
     QTimer timer;
-    connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 2)
+            QFile(go).open(QIODevice::WriteOnly);
+    });
     timer.start(10);
-    QCOMPARE(RunAndWait(shell, {"-c", "sleep 0.6"}, QDir::currentPath()), 0);
+    QCOMPARE(RunAndWait(shell, {"-c", shellWaitForFile(go)}, QDir::currentPath()), 0);
     timer.stop();
     QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
 }

@@ -62,14 +62,36 @@ void TextFilesTest::readsBytesAsText_data()
 
     QTest::newRow("zero bytes") << QByteArray() << "empty file";
     QTest::newRow("UTF-16 with mark kept") << QByteArray("\xFF\xFE" "A\0B\0", 6) << units({0xFEFF, 'A', 'B'});
-    QTest::newRow("254 first also takes the wide path") << QByteArray("\xFE\xFF" "A\0", 4) << units({0xFFFE, 'A'});
     QTest::newRow("odd last byte dropped") << QByteArray("\xFF\xFE" "A\0B", 5) << units({0xFEFF, 'A'});
-    QTest::newRow("single byte 255") << QByteArray("\xFF") << "";
+    QTest::newRow("UTF-16 mark alone") << QByteArray("\xFF\xFE") << units({0xFEFF});
     QTest::newRow("UTF-16 lone surrogate kept") << QByteArray("\xFF\xFE\x00\xD8", 4) << units({0xFEFF, 0xD800});
+    QTest::newRow("UTF-16 high byte first, mark kept") << QByteArray("\xFE\xFF\0A\0B", 6) << units({0xFEFF, 'A', 'B'});
+    QTest::newRow("UTF-16 high byte first, odd last byte dropped") << QByteArray("\xFE\xFF\0A\0", 5)
+                                                                   << units({0xFEFF, 'A'});
+    QTest::newRow("UTF-16 high byte first, pair outside the BMP") << QByteArray("\xFE\xFF\xD8\x3D\xDE\x00", 6)
+                                                                  << units({0xFEFF, 0xD83D, 0xDE00});
+    // 254 or 255 without the rest of a mark is Windows-1252 text (þ, ÿ).
+    QTest::newRow("single byte 255") << QByteArray("\xFF") << QString::fromUtf8("ÿ");
+    QTest::newRow("single byte 254") << QByteArray("\xFE") << QString::fromUtf8("þ");
+    QTest::newRow("Windows-1252 beginning with thorn") << QByteArray("\xFE" "etta \xE9") << QString::fromUtf8("þetta é");
+    QTest::newRow("Windows-1252 beginning with y diaeresis") << QByteArray("\xFF" "e") << QString::fromUtf8("ÿe");
     QTest::newRow("UTF-8 with line breaks") << QByteArray("a\r\nb\nc\r") << "a\r\nb\nc\r";
     QTest::newRow("UTF-8 accents and emoji") << QByteArray("Cr\xC3\xA8me \xF0\x9F\x98\x80") << QString::fromUtf8("Crème 😀");
     QTest::newRow("UTF-8 byte-order mark kept") << QByteArray("\xEF\xBB\xBFx") << units({0xFEFF, 'x'});
     QTest::newRow("Windows-1252 when not UTF-8") << QByteArray("caf\xE9 \x80 5") << QString::fromUtf8("café € 5");
+    // A last byte that could begin a UTF-8 sequence is still Windows-1252
+    // text: nothing at the end is dropped.
+    QTest::newRow("Windows-1252 ending in e acute") << QByteArray("caf\xE9") << QString::fromUtf8("café");
+    QTest::newRow("Windows-1252 ending in e grave") << QByteArray("p\xE8") << QString::fromUtf8("pè");
+    QTest::newRow("Windows-1252 ending in a acute") << QByteArray("est\xE1") << QString::fromUtf8("está");
+    QTest::newRow("Windows-1252 ending in o acute") << QByteArray("avi\xF3") << QString::fromUtf8("avió");
+    QTest::newRow("Windows-1252 ending in c cedilla") << QByteArray("gar\xE7") << QString::fromUtf8("garç");
+    QTest::newRow("Windows-1252 ending in capital E acute") << QByteArray("CAF\xC9") << QString::fromUtf8("CAFÉ");
+    QTest::newRow("Windows-1252 ending in sharp s") << QByteArray("Fu\xDF") << QString::fromUtf8("Fuß");
+    QTest::newRow("single byte 239") << QByteArray("\xEF") << QString::fromUtf8("ï");
+    QTest::newRow("UTF-8 then a cut-off sequence") << QByteArray("\xC3\xA9\xC3") << QString::fromUtf8("Ã©Ã");
+    QTest::newRow("cut-off four-byte sequence") << QByteArray("x\xF0\x9F\x98") << QString::fromUtf8("xðŸ˜");
+    QTest::newRow("cut-off UTF-8 byte-order mark") << QByteArray("\xEF\xBB") << QString::fromUtf8("ï»");
     QTest::newRow("NUL bytes kept") << QByteArray("a\0b", 3) << units({'a', 0, 'b'});
 }
 

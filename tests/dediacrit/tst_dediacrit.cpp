@@ -137,8 +137,15 @@ void DediacritTest::readsEveryInputForm_data()
     // program's writer makes of it, the rest is converted.
     QTest::newRow("UTF-16 with a lone surrogate")
         << wideMark + QByteArray("\xE9\x00\x00\xD8\x78\x00", 6) << QStringLiteral("\uFEFFe") + QChar(0xD800) + u'x';
+    // Without its mark, the lone high surrogate would pair with the lone low one.
+    QTest::newRow("UTF-16 with a mark between lone surrogates")
+        << wideMark + QByteArray("\x00\xD8\x01\x03\x7A\xDF\x78\x00", 8)
+        << QStringLiteral("\uFEFF\uFFFD") + QChar(0xDF7A) + u'x';
     QTest::newRow("Windows-1252") << QByteArray("Cr\xE8me \x80 \xF8") << QStringLiteral("Creme € o");
     QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF\xC3\xA9") << QStringLiteral("\uFEFFe");
+    QTest::newRow("Windows-1252 ending in e acute") << QByteArray("caf\xE9") << QStringLiteral("cafe");
+    QTest::newRow("UTF-16 high byte first, mark kept") << QByteArray("\xFE\xFF\x00\xE9\x00x", 6)
+                                                       << QStringLiteral("\uFEFFex");
 }
 
 void DediacritTest::readsEveryInputForm()

@@ -1,3 +1,4 @@
+#include "support/file_signal.h"
 #include "support/scripted_host.h"
 #include "tools/run_command.h"
 
@@ -155,7 +156,10 @@ void AccentToolTest::standIns()
 
 void AccentToolTest::windowStaysUsableWhileTheConverterRuns()
 {
-    const QString folder = standInFolder(QStringLiteral("sleep 0.6; cp Input.txt Output.txt"));
+    // The stand-in ends only once the test has seen two ticks of the event
+    // queue while it runs: no timing decides the result.
+    const QString go = m_root.filePath(QStringLiteral("go"));
+    const QString folder = standInFolder(shellWaitForFile(go) + QStringLiteral("; cp Input.txt Output.txt"));
     ScriptedHost host;
     host.toolName = toolName;
     host.input = QStringLiteral("Łódź");
@@ -172,6 +176,8 @@ void AccentToolTest::windowStaysUsableWhileTheConverterRuns()
         if (command.isBusy())
             ++busyTicks;
         command.run(host);
+        if (ticks == 2)
+            QFile(go).open(QIODevice::WriteOnly);
     });
     timer.start(20);
     command.run(host);
