@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ qt6-base-dev fonts-liberation2   # build and run
   xvfb xauth                                              # a display for `start` on a headless machine
   cups cups-filters poppler-utils                         # the print test's private print server
+  libicu-dev                                              # Unicode case mapping for the letter case tool
 )
 
 missing=()
