@@ -122,7 +122,7 @@ void extractDelimitedColumn(ToolRun &run)
             QStringLiteral("Column number.")));
     });
     InputLines input;
-    readInputLines(run, 222, input);
+    readInputLines(run, 222, input, 0);
     const TextSearch search(delimiter);
     for (qsizetype index = 0; index < input.lines.size(); ++index) {
         QStringView value;

@@ -1,10 +1,20 @@
 #include "tools/line_rules.h"
 
+qsizetype nextCrlf(QStringView text, qsizetype from)
+{
+    // Looking for the CR alone is a vector search; the LF is checked after.
+    for (qsizetype at = text.indexOf(u'\r', from); at >= 0; at = text.indexOf(u'\r', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] == u'\n')
+            return at;
+    }
+    return -1;
+}
+
 QList<QStringView> splitLines(QStringView text)
 {
     QList<QStringView> lines;
     qsizetype start = 0;
-    for (qsizetype at = text.indexOf(crlf); at >= 0; at = text.indexOf(crlf, start)) {
+    for (qsizetype at = nextCrlf(text, 0); at >= 0; at = nextCrlf(text, start)) {
         lines.append(text.sliced(start, at - start));
         start = at + crlf.size();
     }
@@ -12,11 +22,13 @@ QList<QStringView> splitLines(QStringView text)
     return lines;
 }
 
-void readInputLines(ToolRun &run, int line, InputLines &input)
+void readInputLines(ToolRun &run, int line, InputLines &input, std::optional<qsizetype> resultsExtraPerLine)
 {
     run.procedure.step(line, [&] {
         input.text = run.host.inputText();
         input.lines = splitLines(input.text);
+        if (resultsExtraPerLine)
+            run.results.reserve(input.text.size() + input.lines.size() * *resultsExtraPerLine + crlf.size());
     });
 }
 
@@ -30,7 +42,8 @@ QString askOneLine(ToolRun &run, int line, const QString &text, const QString &t
 void appendPiece(Procedure &procedure, QString &results, QStringView piece, AppendLines lines)
 {
     if (procedure.test(lines.test, [&] { return results.isEmpty(); })) {
-        procedure.step(lines.firstWrite, [&] { results = piece.toString(); });
+        // Appended, not assigned, so that room made beforehand is kept.
+        procedure.step(lines.firstWrite, [&] { results.append(piece); });
     } else {
         procedure.step(lines.laterWrite, [&] {
             results += crlf;

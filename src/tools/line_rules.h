@@ -7,7 +7,12 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 inline constexpr QStringView crlf = u"\r\n";
+
+// Where the first CR LF at or after `from` starts, or -1.
+qsizetype nextCrlf(QStringView text, qsizetype from);
 
 // The text cut at every CR LF; a lone CR or LF stays inside its line.
 // The views point into `text`, which must outlive them.
@@ -20,8 +25,13 @@ struct InputLines
     QList<QStringView> lines;
 };
 
-// The numbered step that reads the input box and cuts it into lines.
-void readInputLines(ToolRun &run, int line, InputLines &input);
+// The numbered step that reads the input box and cuts it into lines. With
+// `resultsExtraPerLine`, it also makes room in the results for the input's
+// size, that many code units per line and one CR LF, so that a result no
+// larger is written without a copy as it grows; pages never written cost no
+// memory.
+void readInputLines(ToolRun &run, int line, InputLines &input,
+                    std::optional<qsizetype> resultsExtraPerLine = std::nullopt);
 
 // The numbered step that asks with the one-line prompt; the answer as typed,
 // the empty text after Cancel (or when the step failed).

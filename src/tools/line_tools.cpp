@@ -1,11 +1,13 @@
 #include "tools/line_tools.h"
 
 #include "tools/line_rules.h"
+#include "tools/line_sort.h"
 #include "tools/text_search.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 void addPrefixSuffix(ToolRun &run)
 {
@@ -15,7 +17,7 @@ void addPrefixSuffix(ToolRun &run)
     const QString suffix =
         askOneLine(run, 122, QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix"));
     InputLines input;
-    readInputLines(run, 124, input);
+    readInputLines(run, 124, input, prefix.size() + suffix.size());
     QString piece;
     for (QStringView line : std::as_const(input.lines)) {
         piece.clear();
@@ -28,7 +30,7 @@ void numberEachLine(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     InputLines input;
-    readInputLines(run, 282, input);
+    readInputLines(run, 282, input, std::numeric_limits<qint64>::digits10 + 1);
     qint64 number = 0;
     QString piece;
     for (QStringView line : std::as_const(input.lines)) {
@@ -49,7 +51,7 @@ void removeDuplicateLines(ToolRun &run)
         seen.clear();
     });
     InputLines input;
-    readInputLines(run, 298, input);
+    readInputLines(run, 298, input, 0);
     for (QStringView line : std::as_const(input.lines)) {
         if (procedure.test(302, [&] { return !seen.contains(line); })) {
             procedure.step(304, [&] {
@@ -78,7 +80,7 @@ void removeEmptyLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     InputLines input;
-    readInputLines(run, 318, input);
+    readInputLines(run, 318, input, 0);
     for (QStringView line : std::as_const(input.lines)) {
         if (procedure.test(326, [&] { return !isOnlySpaces(line); })) {
             procedure.step(328, [&] {
@@ -99,7 +101,7 @@ void removeLinesContaining(ToolRun &run)
     if (procedure.test(356, [&] { return isOnlySpaces(searchText); }))
         return;
     InputLines input;
-    readInputLines(run, 358, input);
+    readInputLines(run, 358, input, 0);
     const TextSearch search(searchText);
     for (QStringView line : std::as_const(input.lines)) {
         if (procedure.test(362, [&] { return search.indexIn(line, 0) < 0; })) {
@@ -112,22 +114,17 @@ void removeLinesContaining(ToolRun &run)
     finishTerminatedLines(procedure, run.results, 368, 370);
 }
 
-// Plain code-unit order: the first differing 16-bit code decides, a line
-// that begins another comes first. No locale, no case rules.
-static bool sortsBefore(QStringView left, QStringView right)
-{
-    return std::lexicographical_compare(left.utf16(), left.utf16() + left.size(), right.utf16(),
-                                        right.utf16() + right.size());
-}
-
 void sortTextLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    InputLines input;
-    readInputLines(run, 374, input);
-    // Equal lines are identical strings, so any correct sort gives the one
-    // possible order; std::sort is used for its bounded depth and n log n.
-    procedure.step(376, [&] { std::sort(input.lines.begin(), input.lines.end(), sortsBefore); });
-    for (QStringView line : std::as_const(input.lines))
-        appendPiece(procedure, run.results, line, {380, 382, 384});
+    QString text;
+    std::vector<SortLine> lines;
+    procedure.step(374, [&] {
+        text = run.host.inputText();
+        lines = sortLinesOf(text);
+        run.results.reserve(text.size() + crlf.size());
+    });
+    procedure.step(376, [&] { sortInCodeUnitOrder(lines); });
+    for (const SortLine &line : lines)
+        appendPiece(procedure, run.results, line.text(), {380, 382, 384});
 }
