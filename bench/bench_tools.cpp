@@ -85,6 +85,15 @@ const char *const mixedWords[] = {"alpha", "Beta", "crème", "brûlée", "São",
 // German with many letters that grow in upper case.
 const char *const germanWords[] = {"Straße", "groß", "Fuß", "weiß", "Maße", "und", "der", "Größe", "süß", "Schloß"};
 
+// User and system time of the whole process so far: on a busy machine a
+// steadier figure than the wall clock.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long peakMegabytes()
 {
     rusage usage{};
@@ -122,14 +131,16 @@ void benchTool(const QString &tool, const QString &input, const char *inputName)
     RunCommand command;
     resetMemoryPeak();
     const qint64 before = memoryKilobytes("VmRSS:");
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     command.run(host);
     const double elapsed = timer.elapsed() / 1000.0;
+    const double cpu = cpuSeconds() - cpuBefore;
     const double rise = (memoryKilobytes("VmHWM:") - before) * 1024 / 1e6;
     const double inputMegabytes = input.size() * 2 / 1e6;
-    std::printf("%-44s %-14s %8.2f s  result %7.1f MB  reports %d  peak +%6.1f MB (%.2fx input)\n",
-                qPrintable(tool), inputName, elapsed, host.results.size() * 2 / 1e6, host.reports, rise,
+    std::printf("%-44s %-14s %6.2f s  cpu %6.2f s  result %6.1f MB  reports %d  peak +%6.1f MB (%.2fx input)\n",
+                qPrintable(tool), inputName, elapsed, cpu, host.results.size() * 2 / 1e6, host.reports, rise,
                 (rise + inputMegabytes) / inputMegabytes);
     std::fflush(stdout);
 }

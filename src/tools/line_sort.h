@@ -4,8 +4,9 @@
 
 #include <vector>
 
-// One line of a text being sorted: where it is in the text, and its first
-// four code units packed so that most comparisons never leave the array.
+// One line of a text being sorted: where it is in the text, and four of its
+// code units packed into one number, so that most comparisons never leave
+// the array of lines.
 struct SortLine
 {
     quint64 head;
@@ -21,5 +22,4 @@ std::vector<SortLine> sortLinesOf(QStringView text);
 
 // Puts the lines in plain code-unit order: the first differing 16-bit code
 // decides, a line that begins another comes first. No locale, no case rules.
-// Large inputs are sorted in two halves side by side, then merged.
 void sortInCodeUnitOrder(std::vector<SortLine> &lines);
