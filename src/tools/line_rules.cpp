@@ -39,15 +39,20 @@ QString askOneLine(ToolRun &run, int line, const QString &text, const QString &t
     return answer;
 }
 
-void appendPiece(Procedure &procedure, QString &results, QStringView piece, AppendLines lines)
+void appendPiece(Procedure &procedure, QString &results, std::initializer_list<QStringView> parts,
+                 AppendLines lines)
 {
+    // Appended, not assigned, so that room made beforehand is kept.
+    const auto appendParts = [&] {
+        for (QStringView part : parts)
+            results.append(part);
+    };
     if (procedure.test(lines.test, [&] { return results.isEmpty(); })) {
-        // Appended, not assigned, so that room made beforehand is kept.
-        procedure.step(lines.firstWrite, [&] { results.append(piece); });
+        procedure.step(lines.firstWrite, appendParts);
     } else {
         procedure.step(lines.laterWrite, [&] {
-            results += crlf;
-            results += piece;
+            results.append(crlf);
+            appendParts();
         });
     }
 }

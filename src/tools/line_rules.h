@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <initializer_list>
 #include <optional>
 
 inline constexpr QStringView crlf = u"\r\n";
@@ -48,4 +49,10 @@ struct AppendLines
 
 // Results append rule: into an empty box the piece replaces it (so empty
 // pieces vanish while the box is empty); otherwise CR LF and the piece follow.
-void appendPiece(Procedure &procedure, QString &results, QStringView piece, AppendLines lines);
+// A piece made of several parts is written part by part, never built first.
+void appendPiece(Procedure &procedure, QString &results, std::initializer_list<QStringView> parts,
+                 AppendLines lines);
+inline void appendPiece(Procedure &procedure, QString &results, QStringView piece, AppendLines lines)
+{
+    appendPiece(procedure, results, {piece}, lines);
+}

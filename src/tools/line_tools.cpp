@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 void addPrefixSuffix(ToolRun &run)
@@ -18,26 +19,40 @@ void addPrefixSuffix(ToolRun &run)
         askOneLine(run, 122, QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix"));
     InputLines input;
     readInputLines(run, 124, input, prefix.size() + suffix.size());
-    QString piece;
-    for (QStringView line : std::as_const(input.lines)) {
-        piece.clear();
-        piece.append(prefix).append(line).append(suffix);
-        appendPiece(procedure, run.results, piece, {128, 130, 132});
-    }
+    for (QStringView line : std::as_const(input.lines))
+        appendPiece(procedure, run.results, {prefix, line, suffix}, {128, 130, 132});
 }
+
+// The decimal digits of 1, 2, 3, … counted up in place: no conversion per line.
+class LineNumber
+{
+public:
+    QStringView next()
+    {
+        qsizetype at = m_digits.size() - 1;
+        while (at >= m_first && m_digits[at] == u'9')
+            m_digits[at--] = u'0';
+        if (at >= m_first)
+            ++m_digits[at];
+        else
+            m_digits[--m_first] = u'1';
+        return QStringView(m_digits.data() + m_first, m_digits.data() + m_digits.size());
+    }
+
+private:
+    // Enough for any count of lines a qsizetype can hold.
+    std::array<char16_t, std::numeric_limits<quint64>::digits10 + 1> m_digits{};
+    qsizetype m_first = qsizetype(m_digits.size());
+};
 
 void numberEachLine(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     InputLines input;
     readInputLines(run, 282, input, std::numeric_limits<qint64>::digits10 + 1);
-    qint64 number = 0;
-    QString piece;
-    for (QStringView line : std::as_const(input.lines)) {
-        piece.setNum(++number);
-        piece.append(line);
-        appendPiece(procedure, run.results, piece, {286, 288, 290});
-    }
+    LineNumber number;
+    for (QStringView line : std::as_const(input.lines))
+        appendPiece(procedure, run.results, {number.next(), line}, {286, 288, 290});
 }
 
 void removeDuplicateLines(ToolRun &run)
