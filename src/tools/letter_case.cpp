@@ -1,6 +1,7 @@
 #include "tools/letter_case.h"
 
 #include "common/failure.h"
+#include "tools/text_room.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -81,7 +82,7 @@ qsizetype pieceEnd(QStringView text, qsizetype start)
 QString mapCase(QStringView text, CaseMapping mapping)
 {
     QString result;
-    result.reserve(text.size());
+    reserveText(result, text.size());
     std::vector<UChar> mapped;
     for (qsizetype start = 0; start < text.size();) {
         const qsizetype end = pieceEnd(text, start);

@@ -4,12 +4,13 @@
 #include "tools/line_rules.h"
 #include "tools/number_conversion.h"
 #include "tools/text_search.h"
+#include "tools/text_room.h"
 
 // Room for the text cut into pieces of at least `shortestPiece` code units,
 // each break a CR LF.
 static void reserveForPieces(QString &results, qsizetype textSize, qsizetype shortestPiece)
 {
-    results.reserve(textSize + (textSize / qMax(shortestPiece, qsizetype(1)) + 1) * crlf.size());
+    reserveText(results, textSize + (textSize / qMax(shortestPiece, qsizetype(1)) + 1) * crlf.size());
 }
 
 void removeLineBreaks(ToolRun &run)
@@ -22,7 +23,7 @@ void removeLineBreaks(ToolRun &run)
             return;
         }
         // One left-to-right pass: a pair that only forms once another is gone stays.
-        run.results.reserve(input.size());
+        reserveText(run.results, input.size());
         qsizetype start = 0;
         for (; at >= 0; at = nextCrlf(input, start)) {
             run.results.append(QStringView(input).sliced(start, at - start));

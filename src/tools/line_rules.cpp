@@ -1,5 +1,7 @@
 #include "tools/line_rules.h"
 
+#include "tools/text_room.h"
+
 qsizetype nextCrlf(QStringView text, qsizetype from)
 {
     // Looking for the CR alone is a vector search; the LF is checked after.
@@ -28,7 +30,7 @@ void readInputLines(ToolRun &run, int line, InputLines &input, std::optional<qsi
         input.text = run.host.inputText();
         input.lines = splitLines(input.text);
         if (resultsExtraPerLine)
-            run.results.reserve(input.text.size() + input.lines.size() * *resultsExtraPerLine + crlf.size());
+            reserveText(run.results, input.text.size() + input.lines.size() * *resultsExtraPerLine + crlf.size());
     });
 }
 

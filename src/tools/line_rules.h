@@ -29,8 +29,7 @@ struct InputLines
 // The numbered step that reads the input box and cuts it into lines. With
 // `resultsExtraPerLine`, it also makes room in the results for the input's
 // size, that many code units per line and one CR LF, so that a result no
-// larger is written without a copy as it grows; pages never written cost no
-// memory.
+// larger is written without a copy as it grows.
 void readInputLines(ToolRun &run, int line, InputLines &input,
                     std::optional<qsizetype> resultsExtraPerLine = std::nullopt);
 

@@ -3,6 +3,7 @@
 #include "tools/line_rules.h"
 #include "tools/line_sort.h"
 #include "tools/text_search.h"
+#include "tools/text_room.h"
 
 #include <QSet>
 
@@ -137,7 +138,7 @@ void sortTextLines(ToolRun &run)
     procedure.step(374, [&] {
         text = run.host.inputText();
         lines = sortLinesOf(text);
-        run.results.reserve(text.size() + crlf.size());
+        reserveText(run.results, text.size() + crlf.size());
     });
     procedure.step(376, [&] { sortInCodeUnitOrder(lines); });
     for (const SortLine &line : lines)

@@ -1,6 +1,7 @@
 #include "tools/two_text_tools.h"
 
 #include "tools/line_rules.h"
+#include "tools/text_room.h"
 
 // Unlike the input box, the second text may be empty: then it has no lines.
 static QList<QStringView> linesOf(QStringView text)
@@ -34,7 +35,7 @@ static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoT
         texts.second = std::move(answer);
         texts.b = linesOf(texts.second);
         if (roomForBoth)
-            run.results.reserve(texts.first.text.size() + texts.second.size() + crlf.size());
+            reserveText(run.results, texts.first.text.size() + texts.second.size() + crlf.size());
     });
 }
 
