@@ -8,6 +8,7 @@ packages=(
   xvfb xauth                                              # a display for `start` on a headless machine
   cups cups-filters poppler-utils                         # the print test's private print server
   libicu-dev                                              # Unicode case mapping for the letter case tool
+  time icu-devtools                                       # bench/side_by_side.sh: /usr/bin/time, uconv
 )
 
 missing=()
