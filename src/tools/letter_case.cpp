@@ -77,12 +77,13 @@ qsizetype pieceEnd(QStringView text, qsizetype start)
     return at;
 }
 
-// Each piece is mapped into a scratch buffer and appended, so the result
-// grows only when the text does.
+// Each piece is mapped into a scratch buffer and appended. The room made
+// first takes a text that grows by a quarter (German with many ß) without
+// a copy; pages that stay unwritten cost nothing.
 QString mapCase(QStringView text, CaseMapping mapping)
 {
     QString result;
-    reserveText(result, text.size());
+    reserveText(result, text.size() + text.size() / 4);
     std::vector<UChar> mapped;
     for (qsizetype start = 0; start < text.size();) {
         const qsizetype end = pieceEnd(text, start);
