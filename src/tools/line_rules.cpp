@@ -2,6 +2,8 @@
 
 #include "tools/text_room.h"
 
+#include <algorithm>
+
 qsizetype nextCrlf(QStringView text, qsizetype from)
 {
     // Looking for the CR alone is a vector search; the LF is checked after.
@@ -12,9 +14,16 @@ qsizetype nextCrlf(QStringView text, qsizetype from)
     return -1;
 }
 
+qsizetype lineCountBound(QStringView text)
+{
+    // Every CR LF has its LF; counting single units vectorises.
+    return std::count(text.utf16(), text.utf16() + text.size(), u'\n') + 1;
+}
+
 QList<QStringView> splitLines(QStringView text)
 {
     QList<QStringView> lines;
+    lines.reserve(lineCountBound(text));
     qsizetype start = 0;
     for (qsizetype at = nextCrlf(text, 0); at >= 0; at = nextCrlf(text, start)) {
         lines.append(text.sliced(start, at - start));

@@ -15,6 +15,10 @@ inline constexpr QStringView crlf = u"\r\n";
 // Where the first CR LF at or after `from` starts, or -1.
 qsizetype nextCrlf(QStringView text, qsizetype from);
 
+// At least the number of lines `text` has when cut at every CR LF: enough
+// room for them all at once, found by a fast count.
+qsizetype lineCountBound(QStringView text);
+
 // The text cut at every CR LF; a lone CR or LF stays inside its line.
 // The views point into `text`, which must outlive them.
 QList<QStringView> splitLines(QStringView text);
