@@ -141,6 +141,12 @@ void sortTextLines(ToolRun &run)
         reserveText(run.results, text.size() + crlf.size());
     });
     procedure.step(376, [&] { sortInCodeUnitOrder(lines); });
-    for (const SortLine &line : lines)
-        appendPiece(procedure, run.results, line.text(), {380, 382, 384});
+    // The sorted lines lie all over the text: each is fetched a few lines
+    // before it is copied, so that the copies do not wait for memory.
+    constexpr size_t fetchAhead = 16;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i + fetchAhead < lines.size())
+            __builtin_prefetch(lines[i + fetchAhead].begin);
+        appendPiece(procedure, run.results, lines[i].text(), {380, 382, 384});
+    }
 }
