@@ -3,8 +3,8 @@
 #include "common/failure.h"
 #include "tools/line_rules.h"
 #include "tools/number_conversion.h"
-#include "tools/text_search.h"
 #include "tools/text_room.h"
+#include "tools/text_search.h"
 
 // Room for the text cut into pieces of at least `shortestPiece` code units,
 // each break a CR LF.
