@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ qt6-base-dev fonts-liberation2   # build and run
   xvfb xauth                                              # a display for `start` on a headless machine
   cups cups-filters poppler-utils                         # the print test's private print server
+  libicu-dev                                              # Unicode case mapping for the letter case tool
   time icu-devtools                                       # bench/side_by_side.sh: /usr/bin/time, uconv
   dpkg-dev lintian desktop-file-utils appstream           # the package and its checks
   clang libclang-rt-14-dev                                # the fuzz targets (libFuzzer and the sanitizers)

@@ -1,6 +1,7 @@
 #include "tools/counting_tools.h"
 
 #include "common/failure.h"
+#include "tools/letter_case.h"
 #include "tools/line_rules.h"
 #include "tools/number_conversion.h"
 #include "tools/text_search.h"
@@ -121,7 +122,7 @@ void extractDelimitedColumn(ToolRun &run)
             QStringLiteral("Column number.")));
     });
     InputLines input;
-    readInputLines(run, 222, input);
+    readInputLines(run, 222, input, 0);
     const TextSearch search(delimiter);
     for (qsizetype index = 0; index < input.lines.size(); ++index) {
         QStringView value;
@@ -140,7 +141,7 @@ void convertLetterCase(ToolRun &run)
         askOneLine(run, 226, QStringLiteral("Change text letter case (Type UPPER or LOWER):"),
                    QStringLiteral("Letter Case."));
     if (procedure.test(228, [&] { return answer == u"UPPER"; }))
-        procedure.step(230, [&] { run.results = run.host.inputText().toUpper(); });
+        procedure.step(230, [&] { run.results = upperCase(run.host.inputText()); });
     else if (procedure.test(232, [&] { return answer == u"LOWER"; }))
-        procedure.step(234, [&] { run.results = run.host.inputText().toLower(); });
+        procedure.step(234, [&] { run.results = lowerCase(run.host.inputText()); });
 }

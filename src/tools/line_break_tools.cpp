@@ -3,14 +3,33 @@
 #include "common/failure.h"
 #include "tools/line_rules.h"
 #include "tools/number_conversion.h"
+#include "tools/text_room.h"
 #include "tools/text_search.h"
+
+// Room for the text cut into pieces of at least `shortestPiece` code units,
+// each break a CR LF.
+static void reserveForPieces(QString &results, qsizetype textSize, qsizetype shortestPiece)
+{
+    reserveText(results, textSize + (textSize / qMax(shortestPiece, qsizetype(1)) + 1) * crlf.size());
+}
 
 void removeLineBreaks(ToolRun &run)
 {
     run.procedure.step(138, [&] {
+        const QString input = run.host.inputText();
+        qsizetype at = nextCrlf(input, 0);
+        if (at < 0) {
+            run.results = input;
+            return;
+        }
         // One left-to-right pass: a pair that only forms once another is gone stays.
-        run.results = run.host.inputText();
-        run.results.remove(QStringLiteral("\r\n"));
+        reserveText(run.results, input.size());
+        qsizetype start = 0;
+        for (; at >= 0; at = nextCrlf(input, start)) {
+            run.results.append(QStringView(input).sliced(start, at - start));
+            start = at + crlf.size();
+        }
+        run.results.append(QStringView(input).sliced(start));
     });
 }
 
@@ -24,6 +43,7 @@ void addLineBreaksAfterText(ToolRun &run)
         searchText = run.host.prompt(
             QStringLiteral("Add line break after each occurrence of this text (Can be a letter, punctuation, word):"),
             QStringLiteral("Add Line Breaks"));
+        reserveForPieces(run.results, input.size(), searchText.size());
     });
     // Each piece ends with the occurrence that closes it; what follows the
     // last occurrence is the last piece, empty when the text ends with one.
@@ -83,6 +103,7 @@ void addLineBreaksEveryCount(ToolRun &run)
         if (count < 1)
             throw Failure(QStringLiteral("Invalid procedure call: the number of characters must be 1 or more, not %1")
                               .arg(count));
+        reserveForPieces(run.results, input.size(), count);
     });
     if (!haveCount)
         return;

@@ -1,11 +1,15 @@
 #include "tools/line_tools.h"
 
 #include "tools/line_rules.h"
+#include "tools/line_sort.h"
+#include "tools/text_room.h"
 #include "tools/text_search.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 
 void addPrefixSuffix(ToolRun &run)
 {
@@ -15,27 +19,41 @@ void addPrefixSuffix(ToolRun &run)
     const QString suffix =
         askOneLine(run, 122, QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix"));
     InputLines input;
-    readInputLines(run, 124, input);
-    QString piece;
-    for (QStringView line : std::as_const(input.lines)) {
-        piece.clear();
-        piece.append(prefix).append(line).append(suffix);
-        appendPiece(procedure, run.results, piece, {128, 130, 132});
-    }
+    readInputLines(run, 124, input, prefix.size() + suffix.size());
+    for (QStringView line : std::as_const(input.lines))
+        appendPiece(procedure, run.results, {prefix, line, suffix}, {128, 130, 132});
 }
+
+// The decimal digits of 1, 2, 3, … counted up in place: no conversion per line.
+class LineNumber
+{
+public:
+    QStringView next()
+    {
+        qsizetype at = m_digits.size() - 1;
+        while (at >= m_first && m_digits[at] == u'9')
+            m_digits[at--] = u'0';
+        if (at >= m_first)
+            ++m_digits[at];
+        else
+            m_digits[--m_first] = u'1';
+        return QStringView(m_digits.data() + m_first, m_digits.data() + m_digits.size());
+    }
+
+private:
+    // Enough for any count of lines a qsizetype can hold.
+    std::array<char16_t, std::numeric_limits<quint64>::digits10 + 1> m_digits{};
+    qsizetype m_first = qsizetype(m_digits.size());
+};
 
 void numberEachLine(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     InputLines input;
-    readInputLines(run, 282, input);
-    qint64 number = 0;
-    QString piece;
-    for (QStringView line : std::as_const(input.lines)) {
-        piece.setNum(++number);
-        piece.append(line);
-        appendPiece(procedure, run.results, piece, {286, 288, 290});
-    }
+    readInputLines(run, 282, input, std::numeric_limits<qint64>::digits10 + 1);
+    LineNumber number;
+    for (QStringView line : std::as_const(input.lines))
+        appendPiece(procedure, run.results, {number.next(), line}, {286, 288, 290});
 }
 
 void removeDuplicateLines(ToolRun &run)
@@ -49,7 +67,7 @@ void removeDuplicateLines(ToolRun &run)
         seen.clear();
     });
     InputLines input;
-    readInputLines(run, 298, input);
+    readInputLines(run, 298, input, 0);
     for (QStringView line : std::as_const(input.lines)) {
         if (procedure.test(302, [&] { return !seen.contains(line); })) {
             procedure.step(304, [&] {
@@ -78,7 +96,7 @@ void removeEmptyLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     InputLines input;
-    readInputLines(run, 318, input);
+    readInputLines(run, 318, input, 0);
     for (QStringView line : std::as_const(input.lines)) {
         if (procedure.test(326, [&] { return !isOnlySpaces(line); })) {
             procedure.step(328, [&] {
@@ -99,7 +117,7 @@ void removeLinesContaining(ToolRun &run)
     if (procedure.test(356, [&] { return isOnlySpaces(searchText); }))
         return;
     InputLines input;
-    readInputLines(run, 358, input);
+    readInputLines(run, 358, input, 0);
     const TextSearch search(searchText);
     for (QStringView line : std::as_const(input.lines)) {
         if (procedure.test(362, [&] { return search.indexIn(line, 0) < 0; })) {
@@ -112,22 +130,23 @@ void removeLinesContaining(ToolRun &run)
     finishTerminatedLines(procedure, run.results, 368, 370);
 }
 
-// Plain code-unit order: the first differing 16-bit code decides, a line
-// that begins another comes first. No locale, no case rules.
-static bool sortsBefore(QStringView left, QStringView right)
-{
-    return std::lexicographical_compare(left.utf16(), left.utf16() + left.size(), right.utf16(),
-                                        right.utf16() + right.size());
-}
-
 void sortTextLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    InputLines input;
-    readInputLines(run, 374, input);
-    // Equal lines are identical strings, so any correct sort gives the one
-    // possible order; std::sort is used for its bounded depth and n log n.
-    procedure.step(376, [&] { std::sort(input.lines.begin(), input.lines.end(), sortsBefore); });
-    for (QStringView line : std::as_const(input.lines))
-        appendPiece(procedure, run.results, line, {380, 382, 384});
+    QString text;
+    std::vector<SortLine> lines;
+    procedure.step(374, [&] {
+        text = run.host.inputText();
+        lines = sortLinesOf(text);
+        reserveText(run.results, text.size() + crlf.size());
+    });
+    procedure.step(376, [&] { sortInCodeUnitOrder(lines); });
+    // The sorted lines lie all over the text: each is fetched a few lines
+    // before it is copied, so that the copies do not wait for memory.
+    constexpr size_t fetchAhead = 16;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i + fetchAhead < lines.size())
+            __builtin_prefetch(lines[i + fetchAhead].begin);
+        appendPiece(procedure, run.results, lines[i].text(), {380, 382, 384});
+    }
 }

@@ -1,6 +1,7 @@
 #include "tools/two_text_tools.h"
 
 #include "tools/line_rules.h"
+#include "tools/text_room.h"
 
 // Unlike the input box, the second text may be empty: then it has no lines.
 static QList<QStringView> linesOf(QStringView text)
@@ -19,8 +20,9 @@ struct TwoTexts
 // Asks for the second text in the multi-line dialog, with the pointer as the
 // user expects it (the usual one in the dialog, busy again once it has
 // closed), then cuts both texts into lines. The six steps carry firstLine and
-// the next five numbers, two apart.
-static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoTexts &texts)
+// the next five numbers, two apart. With `roomForBoth`, the results get room
+// for both texts and one more CR LF.
+static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoTexts &texts, bool roomForBoth)
 {
     Procedure &procedure = run.procedure;
     procedure.step(firstLine, [&] { run.host.setPointer(ToolHost::Pointer::Default); });
@@ -32,6 +34,8 @@ static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoT
     procedure.step(firstLine + 10, [&] {
         texts.second = std::move(answer);
         texts.b = linesOf(texts.second);
+        if (roomForBoth)
+            reserveText(run.results, texts.first.text.size() + texts.second.size() + crlf.size());
     });
 }
 
@@ -39,7 +43,7 @@ void compareTextLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     TwoTexts texts;
-    readTwoTexts(run, QStringLiteral("Text to compare"), 174, texts);
+    readTwoTexts(run, QStringLiteral("Text to compare"), 174, texts, false);
     const QList<QStringView> &a = texts.first.lines;
     const QList<QStringView> &b = texts.b;
 
@@ -67,7 +71,7 @@ void mergeTextLineByLine(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     TwoTexts texts;
-    readTwoTexts(run, QStringLiteral("Text To Merge"), 238, texts);
+    readTwoTexts(run, QStringLiteral("Text To Merge"), 238, texts, true);
     const QList<QStringView> &a = texts.first.lines;
     const QList<QStringView> &b = texts.b;
 

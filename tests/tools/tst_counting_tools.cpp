@@ -121,6 +121,8 @@ void CountingToolsTest::results_data()
     QTest::newRow("case: sharp s grows") << letterCase << QString::fromUtf8("straße") << QStringList{"UPPER"} << "STRASSE" << Lines{};
     QTest::newRow("case: dotted capital I") << letterCase << QString::fromUtf8("İ") << QStringList{"LOWER"} << QString::fromUtf8("i\u0307") << Lines{};
     QTest::newRow("case: letter outside the BMP") << letterCase << QString::fromUtf8("𐐨") << QStringList{"UPPER"} << QString::fromUtf8("𐐀") << Lines{};
+    QTest::newRow("case: final sigma in lower case") << letterCase << QString::fromUtf8("ΟΔΟΣ ΣΟΦΟΣ\r\nΣ") << QStringList{"LOWER"}
+                                                     << QString::fromUtf8("οδος σοφος\r\nσ") << Lines{};
     QTest::newRow("case: answer in lower case") << letterCase << "ab" << QStringList{"upper"} << "" << Lines{};
     QTest::newRow("case: mixed case answer") << letterCase << "AB" << QStringList{"Lower"} << "" << Lines{};
     QTest::newRow("case: blank before answer") << letterCase << "ab" << QStringList{" UPPER"} << "" << Lines{};
@@ -200,6 +202,10 @@ void CountingToolsTest::largeInputs_data()
     QTest::newRow("column: 5 MB line") << column << QString(5'000'000, u'a') + ",z" << QStringList{",", "1"} << "z";
     QTest::newRow("case: 50 MB line") << letterCase << QString("abc ").repeated(12'500'000) << QStringList{"UPPER"}
                                       << QString("ABC ").repeated(12'500'000);
+    // Qt's own upper case rewrote the whole text for every ß.
+    QTest::newRow("case: 5 MB with a sharp s on every line")
+        << letterCase << QString::fromUtf8("Straße\r\n").repeated(625'000) << QStringList{"UPPER"}
+        << QString::fromUtf8("STRASSE\r\n").repeated(625'000);
     QTest::newRow("column: 1 MB delimiter on repetitive text")
         << column << QString(2'000'000, u'a') << QStringList{QString(u'b') + QString(1'000'000, u'a'), "0"}
         << QString(2'000'000, u'a');

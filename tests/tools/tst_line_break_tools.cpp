@@ -34,6 +34,8 @@ void LineBreakToolsTest::results_data()
     QTest::newRow("remove: lines run together") << removeBreaks << "one\r\ntwo\r\n" << QStringList{} << "onetwo" << Lines{};
     QTest::newRow("remove: a pair formed by the deletion stays") << removeBreaks << "\r\r\n\n" << QStringList{} << "\r\n" << Lines{};
     QTest::newRow("remove: lone LF and CR stay") << removeBreaks << "a\nb\rc" << QStringList{} << "a\nb\rc" << Lines{};
+    QTest::newRow("remove: pairs around a break stay whole") << removeBreaks << QString::fromUtf8("😀\r\n😀\r\n") << QStringList{}
+                                                              << QString::fromUtf8("😀😀") << Lines{};
     QTest::newRow("remove: only breaks") << removeBreaks << "\r\n\r\n" << QStringList{} << "" << Lines{};
 
     QTest::newRow("match: full stop") << afterText << "One. Two." << QStringList{"."} << "One.\r\n Two.\r\n" << Lines{};

@@ -1,6 +1,10 @@
 #include "support/scripted_host.h"
 
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 // The six line tools, driven through the run command with scripted answers.
 class LineToolsTest : public QObject
@@ -11,7 +15,40 @@ private slots:
     void results_data();
     void results();
     void promptsAreAskedExactly();
+    void generatedLines_data();
+    void generatedLines();
 };
+
+// The Results append rule applied to whole pieces: leading empty pieces
+// vanish, the rest are joined by CR LF.
+static QString joinedAsResults(const QStringList &pieces)
+{
+    const auto firstKept = std::find_if(pieces.begin(), pieces.end(), [](const QString &piece) { return !piece.isEmpty(); });
+    return QStringList(firstKept, pieces.end()).join(QStringLiteral("\r\n"));
+}
+
+// Lines of 0 to 11 code units drawn from a few that probe the order: U+0000
+// (what a short line's missing units read as), lone CR and LF, letters, both
+// halves of a surrogate pair and U+FF21. Few letters, so that many lines
+// agree on long beginnings or repeat.
+static QStringList randomLines(int count, quint32 seed)
+{
+    static const char16_t units[] = {0x0000, u'\r', u'\n', u'a', u'b', 0xD83D, 0xDE00, 0xFF21};
+    QRandomGenerator random(seed);
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        QString line;
+        const int size = int(random.bounded(12));
+        for (int u = 0; u < size; ++u) {
+            const QChar unit(units[random.bounded(int(std::size(units)))]);
+            // No CR LF inside a line: it would cut it.
+            if (!(unit == u'\n' && line.endsWith(u'\r')))
+                line.append(unit);
+        }
+        lines.append(line);
+    }
+    return lines;
+}
 
 void LineToolsTest::results_data()
 {
@@ -105,6 +142,52 @@ void LineToolsTest::promptsAreAskedExactly()
 
     for (const char *silent : {"Number Each Text Line", "Remove Duplicate Lines", "Remove Empty Lines", "Sort Text Lines"})
         QVERIFY2(runTool(silent, "a").prompts.isEmpty(), silent);
+}
+
+// Many generated lines, against results built from QString's own order
+// (code units) and a set of whole strings. The large tables take the
+// paths that only long inputs take (the sort's two threads).
+void LineToolsTest::generatedLines_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    for (const int count : {1'000, 100'000}) {
+        const QStringList lines = randomLines(count, quint32(count));
+        const QString input = lines.join(QStringLiteral("\r\n"));
+
+        QStringList sorted = lines;
+        sorted.sort();
+        QTest::addRow("sort: %d lines", count) << QStringLiteral("Sort Text Lines") << input << joinedAsResults(sorted);
+
+        QStringList firstOccurrences;
+        QSet<QString> seen;
+        for (const QString &line : lines) {
+            if (!seen.contains(line)) {
+                seen.insert(line);
+                firstOccurrences.append(line);
+            }
+        }
+        QTest::addRow("dup: %d lines", count) << QStringLiteral("Remove Duplicate Lines") << input
+                                              << joinedAsResults(firstOccurrences);
+    }
+    // Long lines that agree on all but their last unit, or entirely.
+    const QString longLine(100'000, u'a');
+    QTest::newRow("sort: long lines differing at the end")
+        << QStringLiteral("Sort Text Lines") << longLine + "c\r\n" + longLine + "b\r\n" + longLine + "\r\n" + longLine + "b"
+        << longLine + "\r\n" + longLine + "b\r\n" + longLine + "b\r\n" + longLine + "c";
+}
+
+void LineToolsTest::generatedLines()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+
+    const ScriptedHost host = runTool(tool, input);
+    QVERIFY(host.results == expected); // QCOMPARE would print long texts
+    QCOMPARE(host.reports, QList<ErrorReport>());
 }
 
 QTEST_GUILESS_MAIN(LineToolsTest)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringView>
+
+#include <vector>
+
+// One line of a text being sorted: where it is in the text, and four of its
+// code units packed into one number, so that most comparisons never leave
+// the array of lines.
+struct SortLine
+{
+    quint64 head;
+    const char16_t *begin;
+    qsizetype size;
+
+    QStringView text() const { return QStringView(begin, size); }
+};
+
+// The lines of `text`, cut at every CR LF, in text order. They point into
+// `text`, which must outlive them.
+std::vector<SortLine> sortLinesOf(QStringView text);
+
+// Puts the lines in plain code-unit order: the first differing 16-bit code
+// decides, a line that begins another comes first. No locale, no case rules.
+void sortInCodeUnitOrder(std::vector<SortLine> &lines);
