@@ -1,53 +1,76 @@
 #include "ui/text_box.h"
 
-#include <QKeyEvent>
-#include <QPlainTextEdit>
-#include <QTextDocument>
+#include "ui/box_bytes.h"
 
-QString textBoxText(const QPlainTextEdit &box)
+#include <QMimeData>
+
+TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
 {
-    // One pass: QString::replace with a longer replacement rewrites the whole
-    // text again for every thousand or so breaks.
-    const QString raw = box.document()->toRawText();
-    QString text;
-    text.reserve(raw.size() + raw.count(QChar::ParagraphSeparator));
-    qsizetype start = 0;
-    for (qsizetype at = raw.indexOf(QChar::ParagraphSeparator); at >= 0;
-         at = raw.indexOf(QChar::ParagraphSeparator, start)) {
-        text.append(QStringView(raw).sliced(start, at - start)).append(u"\r\n");
-        start = at + 1;
-    }
-    text.append(QStringView(raw).sliced(start));
-    return text;
+    // A document without style bytes: the box never colours its text, and a
+    // byte less per character matters with large texts.
+    const auto document = SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void *>(document));
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void *>(document));
+    setUtf8(true);
+
+    setFont(parent->font());
+    const QPalette colours = palette();
+    setColor(colours.color(QPalette::Text));
+    setPaper(colours.color(QPalette::Base));
+    setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
+    setSelectionBackgroundColor(colours.color(QPalette::Highlight));
+    setCaretForegroundColor(colours.color(QPalette::Text));
+    setMargins(0);
+    SendScintilla(SCI_SETMARGINLEFT, 0UL, 4L); // the inner margin of Qt's own text boxes
+    SendScintilla(SCI_SETMARGINRIGHT, 0UL, 4L);
+
+    setWrapMode(WrapWord);
+    SendScintilla(SCI_SETHSCROLLBAR, 0L);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-namespace {
-
-// Shift+Enter would type a soft break (U+2028), which looks like a line break
-// but is none to the tools: the box makes it an ordinary one.
-class OrdinaryLineBreaks : public QObject
+void TextBox::setBoxText(QStringView text)
 {
-public:
-    using QObject::QObject;
+    const QByteArray bytes = toBoxBytes(text);
+    // Wrapping while the text goes in would lay out every line at once;
+    // switched on afterwards, Scintilla wraps what is shown and the rest in
+    // the background.
+    const WrapMode wrap = wrapMode();
+    setWrapMode(WrapNone);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_GOTOPOS, 0L);
+    setWrapMode(wrap);
+}
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress
-            && static_cast<QKeyEvent *>(event)->matches(QKeySequence::InsertLineSeparator)) {
-            static_cast<QPlainTextEdit *>(watched)->insertPlainText(QStringLiteral("\n"));
-            return true;
-        }
-        return false;
-    }
-};
-
-} // namespace
-
-void setUpTextBox(QPlainTextEdit &box)
+QByteArrayView TextBox::storedBytes() const
 {
-    box.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box.installEventFilter(new OrdinaryLineBreaks(&box));
+    // Scintilla's own buffer, made contiguous: nothing is copied.
+    auto *self = const_cast<TextBox *>(this);
+    const auto *bytes = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(bytes, self->SendScintilla(SCI_GETLENGTH));
+}
+
+QString TextBox::boxText() const
+{
+    return fromBoxBytes(storedBytes(), LineBreaks::CrLf);
+}
+
+QByteArray TextBox::fromMimeData(const QMimeData *source, bool &rectangular) const
+{
+    // The base class says whether the text is a rectangular block; its bytes
+    // would have lost lone surrogates.
+    QsciScintilla::fromMimeData(source, rectangular);
+    return toBoxBytes(source->text());
+}
+
+QMimeData *TextBox::toMimeData(const QByteArray &text, bool rectangular) const
+{
+    QMimeData *data = QsciScintilla::toMimeData(text, rectangular);
+    data->setText(fromBoxBytes(text, LineBreaks::AsStored));
+    return data;
 }
