@@ -13,7 +13,7 @@ TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void *>(document));
     setUtf8(true);
 
-    setFont(parent->font());
+    setFont(font()); // the window's, into Scintilla's styles
     const QPalette colours = palette();
     setColor(colours.color(QPalette::Text));
     setPaper(colours.color(QPalette::Base));
@@ -40,6 +40,7 @@ void TextBox::setBoxText(QStringView text)
     setWrapMode(WrapNone);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size()) + 1); // room once, no growing copies
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);

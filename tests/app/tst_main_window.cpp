@@ -85,7 +85,7 @@ void MainWindowTest::opensWithCaptionToolsAndFocus()
     QCOMPARE(names, toolNames());
     QCOMPARE(selector->currentIndex(), 0); // nothing stored yet
 
-    QCOMPARE(QApplication::focusWidget(), child<QPlainTextEdit>("Text1"));
+    QCOMPARE(QApplication::focusWidget(), child<TextBox>("Text1"));
     QVERIFY(!child<QPlainTextEdit>("Text2")->isEnabled());
     for (const char *name : {"PushButton1", "PushButton2", "PushButton3", "PushButton4", "PushButton5",
                              "PushButton6", "PushButton7", "PushButton8", "PushButton9"})
@@ -110,7 +110,7 @@ void MainWindowTest::remembersTheChosenTool()
 void MainWindowTest::runsALineToolThroughThePrompts()
 {
     openWindow();
-    auto *input = child<QPlainTextEdit>("Text1");
+    auto *input = child<TextBox>("Text1");
     QTest::keyClicks(input, "beta");
     QTest::keyClick(input, Qt::Key_Return);
     QTest::keyClicks(input, "alpha");
@@ -157,12 +157,12 @@ void MainWindowTest::validationMessageWhenNothingToWorkOn()
 void MainWindowTest::inputIsReadExactly()
 {
     openWindow();
-    auto *input = child<QPlainTextEdit>("Text1");
+    auto *input = child<TextBox>("Text1");
     // Every kind of line break becomes one; no-break spaces and tabs stay.
-    input->setPlainText(QString::fromUtf16(u"a\u00A0b\rc\nd\r\n\te"));
+    input->setBoxText(QString::fromUtf16(u"a\u00A0b\rc\nd\r\n\te"));
     QCOMPARE(m_window->inputText(), QString::fromUtf16(u"a\u00A0b\r\nc\r\nd\r\n\te"));
     QVERIFY(!m_window->inputIsEmpty());
-    input->clear();
+    input->setBoxText(u"");
     QVERIFY(m_window->inputIsEmpty());
 
     // Shift+Enter types an ordinary line break, not a soft one the tools would miss.
@@ -174,3 +174,4 @@ void MainWindowTest::inputIsReadExactly()
 
 QTEST_MAIN(MainWindowTest)
 #include "tst_main_window.moc"
+#include "ui/text_box.h"

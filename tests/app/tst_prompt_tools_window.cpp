@@ -78,13 +78,13 @@ void PromptToolsWindowTest::runThroughTheWindow()
     Form1 window(noHomePage());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    auto *text1 = window.findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+    auto *text1 = window.findChild<TextBox *>(QStringLiteral("Text1"));
     auto *selector = window.findChild<QComboBox *>(QStringLiteral("cmbOperation"));
     auto *start = window.findChild<QPushButton *>(QStringLiteral("PushButton2"));
     auto *text2 = window.findChild<QPlainTextEdit *>(QStringLiteral("Text2"));
     QVERIFY(text1 && selector && start && text2);
 
-    text1->setPlainText(input);
+    text1->setBoxText(input);
     selector->setCurrentIndex(selector->findText(tool));
     QCOMPARE(selector->currentText(), tool);
 
@@ -107,3 +107,4 @@ void PromptToolsWindowTest::runThroughTheWindow()
 
 QTEST_MAIN(PromptToolsWindowTest)
 #include "tst_prompt_tools_window.moc"
+#include "ui/text_box.h"

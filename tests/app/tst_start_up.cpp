@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -93,7 +92,7 @@ void StartUpTest::unusableStoredToolLeavesNoSelection()
     QCOMPARE(selector->currentIndex(), -1);
     QCOMPARE(selector->count(), 15);
 
-    m_window->findChild<QPlainTextEdit *>("Text1")->setPlainText("text");
+    m_window->findChild<TextBox *>("Text1")->setBoxText(u"text");
     ModalDriver driver;
     driver.pressOk();
     QTest::mouseClick(m_window->findChild<QPushButton *>("PushButton2"), Qt::LeftButton);
@@ -203,3 +202,4 @@ void StartUpTest::shortenAppTitle()
 
 QTEST_MAIN(StartUpTest)
 #include "tst_start_up.moc"
+#include "ui/text_box.h"

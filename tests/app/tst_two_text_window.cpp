@@ -72,7 +72,7 @@ void TwoTextWindowTest::secondTextFromTheDialog()
     Form1 window(noHomePage());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.findChild<QPlainTextEdit *>("Text1")->setPlainText("\r\none\r\ntwo\r\nthree");
+    window.findChild<TextBox *>("Text1")->setBoxText("\r\none\r\ntwo\r\nthree");
     auto *selector = window.findChild<QComboBox *>("cmbOperation");
     selector->setCurrentIndex(selector->findText(tool));
     QCOMPARE(selector->currentText(), tool);
@@ -81,7 +81,7 @@ void TwoTextWindowTest::secondTextFromTheDialog()
     ModalDriver driver;
     driver.act([&](QWidget *dialog) {
         pointerWhileOpen = window.pointer().shape();
-        auto *box = dialog->findChild<QPlainTextEdit *>("Text3");
+        auto *box = dialog->findChild<TextBox *>("Text3");
         QApplication::clipboard()->setText(pasted);
         if (box)
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
@@ -108,3 +108,4 @@ void TwoTextWindowTest::secondTextFromTheDialog()
 
 QTEST_MAIN(TwoTextWindowTest)
 #include "tst_two_text_window.moc"
+#include "ui/text_box.h"
