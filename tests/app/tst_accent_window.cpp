@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "support/modal_driver.h"
 #include "support/window_fixture.h"
+#include "ui/text_box.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -92,4 +93,3 @@ void AccentWindowTest::removesAccentsThroughTheWindow()
 
 QTEST_MAIN(AccentWindowTest)
 #include "tst_accent_window.moc"
-#include "ui/text_box.h"

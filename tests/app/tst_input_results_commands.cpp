@@ -5,6 +5,7 @@
 #include "support/modal_driver.h"
 #include "ui/application_title.h"
 #include "ui/message_box.h"
+#include "ui/text_box.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -697,4 +698,3 @@ void InputResultsCommandsTest::copyFailsWhileAnotherProgramHoldsTheClipboard()
 
 QTEST_MAIN(InputResultsCommandsTest)
 #include "tst_input_results_commands.moc"
-#include "ui/text_box.h"

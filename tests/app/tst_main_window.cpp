@@ -3,8 +3,10 @@
 #include "support/modal_driver.h"
 #include "tools/tool_catalogue.h"
 #include "ui/application_title.h"
+#include "ui/text_box.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -24,6 +26,8 @@ private slots:
     void runsALineToolThroughThePrompts();
     void validationMessageWhenNothingToWorkOn();
     void inputIsReadExactly();
+    void assistiveTechnologyReadsBothBoxes_data();
+    void assistiveTechnologyReadsBothBoxes();
 
 private:
     template<typename Widget>
@@ -172,6 +176,32 @@ void MainWindowTest::inputIsReadExactly()
     QCOMPARE(m_window->inputText(), "a\r\nb");
 }
 
+void MainWindowTest::assistiveTechnologyReadsBothBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("input box") << "Text1" << "Text To Manipulate";
+    QTest::newRow("Results box") << "Text2" << "Results";
+}
+
+void MainWindowTest::assistiveTechnologyReadsBothBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, name);
+    openWindow();
+    // Far more than either box shows.
+    const QString text = QString::fromUtf16(u"caf\u00E9 \u00A0line\r\n").repeated(20000);
+    child<TextBox>("Text1")->setBoxText(text);
+    m_window->setResultsText(text);
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child<QWidget>(qPrintable(box)));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QAccessibleTextInterface *textInterface = accessible->textInterface();
+    QVERIFY(textInterface);
+    QCOMPARE(textInterface->text(0, textInterface->characterCount()), text);
+}
+
 QTEST_MAIN(MainWindowTest)
 #include "tst_main_window.moc"
-#include "ui/text_box.h"

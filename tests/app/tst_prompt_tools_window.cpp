@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "support/window_fixture.h"
 #include "support/modal_driver.h"
+#include "ui/text_box.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -107,4 +108,3 @@ void PromptToolsWindowTest::runThroughTheWindow()
 
 QTEST_MAIN(PromptToolsWindowTest)
 #include "tst_prompt_tools_window.moc"
-#include "ui/text_box.h"

@@ -6,6 +6,7 @@
 #include "support/modal_driver.h"
 #include "support/scripted_host.h"
 #include "ui/application_title.h"
+#include "ui/text_box.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -202,4 +203,3 @@ void StartUpTest::shortenAppTitle()
 
 QTEST_MAIN(StartUpTest)
 #include "tst_start_up.moc"
-#include "ui/text_box.h"

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "support/window_fixture.h"
 #include "support/modal_driver.h"
+#include "ui/text_box.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -108,4 +109,3 @@ void TwoTextWindowTest::secondTextFromTheDialog()
 
 QTEST_MAIN(TwoTextWindowTest)
 #include "tst_two_text_window.moc"
-#include "ui/text_box.h"

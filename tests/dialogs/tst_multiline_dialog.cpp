@@ -6,6 +6,7 @@
 #include "support/cursor_fixture.h"
 #include "support/modal_driver.h"
 #include "ui/application_icon.h"
+#include "ui/text_box.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -279,4 +280,3 @@ void MultilineDialogTest::everyShowingIsFresh()
 
 QTEST_MAIN(MultilineDialogTest)
 #include "tst_multiline_dialog.moc"
-#include "ui/text_box.h"

@@ -4,6 +4,7 @@
 #include "support/window_fixture.h"
 #include "support/cursor_fixture.h"
 #include "support/modal_driver.h"
+#include "ui/text_box.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -223,4 +224,3 @@ void HoverPointerTest::busyPointerStaysWhileStartManipulatingWorks()
 
 QTEST_MAIN(HoverPointerTest)
 #include "tst_hover_pointer.moc"
-#include "ui/text_box.h"
