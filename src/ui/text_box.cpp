@@ -2,7 +2,9 @@
 
 #include "ui/box_bytes.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QTimer>
 
 TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
 {
@@ -13,7 +15,9 @@ TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void *>(document));
     setUtf8(true);
 
-    setFont(font()); // the window's, into Scintilla's styles
+    // QScintilla gives itself the application's font: the box takes its window's.
+    if (parent)
+        setFont(parent->font());
     const QPalette colours = palette();
     setColor(colours.color(QPalette::Text));
     setPaper(colours.color(QPalette::Base));
@@ -28,6 +32,7 @@ TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETHSCROLLBAR, 0L);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setCursor(Qt::IBeamCursor);
 }
 
 void TextBox::setBoxText(QStringView text)
@@ -66,7 +71,21 @@ QByteArray TextBox::fromMimeData(const QMimeData *source, bool &rectangular) con
     // The base class says whether the text is a rectangular block; its bytes
     // would have lost lone surrogates.
     QsciScintilla::fromMimeData(source, rectangular);
+    // Every paste and drop passes here just before Scintilla inserts the text.
+    const_cast<TextBox *>(this)->holdWrapping();
     return toBoxBytes(source->text());
+}
+
+void TextBox::holdWrapping()
+{
+    // Showing the text cursor after a long inserted text would make Scintilla
+    // wrap every line up to it before returning; wrapped again once the
+    // insertion is over, those lines are wrapped in the background instead.
+    const WrapMode wrap = wrapMode();
+    if (wrap == WrapNone)
+        return;
+    setWrapMode(WrapNone);
+    QTimer::singleShot(0, this, [this, wrap] { setWrapMode(wrap); });
 }
 
 QMimeData *TextBox::toMimeData(const QByteArray &text, bool rectangular) const
@@ -74,4 +93,61 @@ QMimeData *TextBox::toMimeData(const QByteArray &text, bool rectangular) const
     QMimeData *data = QsciScintilla::toMimeData(text, rectangular);
     data->setText(fromBoxBytes(text, LineBreaks::AsStored));
     return data;
+}
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    // Esc belongs to the dialog the box is in, as with Qt's own text boxes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    // QScintilla types only characters of one UTF-16 unit: a character
+    // outside the BMP (an emoji, say) would be dropped.
+    const QString typed = event->text();
+    if (typed.size() == 2 && QChar::isSurrogate(typed.at(0).unicode())
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        SendScintilla(SCI_REPLACESEL, toBoxBytes(typed).constData());
+        event->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
+}
+
+namespace {
+
+// Scintilla sets the viewport's pointer on every mouse event (an arrow over
+// a selection, for one). The pointer is the window's to set: the text cursor,
+// or the busy or hand pointer while the window shows one.
+class PointerKept
+{
+public:
+    explicit PointerKept(QWidget *viewport) : m_viewport(viewport), m_pointer(viewport->cursor()) {}
+    ~PointerKept() { m_viewport->setCursor(m_pointer); }
+    PointerKept(const PointerKept &) = delete;
+    PointerKept &operator=(const PointerKept &) = delete;
+
+private:
+    QWidget *m_viewport;
+    QCursor m_pointer;
+};
+
+} // namespace
+
+void TextBox::mouseMoveEvent(QMouseEvent *event)
+{
+    const PointerKept kept(viewport());
+    QsciScintilla::mouseMoveEvent(event);
+}
+
+void TextBox::mousePressEvent(QMouseEvent *event)
+{
+    const PointerKept kept(viewport());
+    QsciScintilla::mousePressEvent(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    const PointerKept kept(viewport());
+    QsciScintilla::mouseReleaseEvent(event);
 }

@@ -27,7 +27,12 @@ protected:
     // Pasting, dropping and copying keep every character, lone surrogates included.
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
     QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QByteArrayView storedBytes() const;
+    void holdWrapping();
 };

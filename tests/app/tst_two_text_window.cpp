@@ -73,7 +73,7 @@ void TwoTextWindowTest::secondTextFromTheDialog()
     Form1 window(noHomePage());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.findChild<TextBox *>("Text1")->setBoxText("\r\none\r\ntwo\r\nthree");
+    window.findChild<TextBox *>("Text1")->setBoxText(u"\r\none\r\ntwo\r\nthree");
     auto *selector = window.findChild<QComboBox *>("cmbOperation");
     selector->setCurrentIndex(selector->findText(tool));
     QCOMPARE(selector->currentText(), tool);

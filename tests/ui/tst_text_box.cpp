@@ -45,7 +45,9 @@ void TextBoxTest::cleanup()
     m_window.reset();
 }
 
-static void addExactnessRows()
+// A NUL character is kept when a text is set but cuts a paste short:
+// QScintilla hands pasted bytes on as a C string.
+static void addExactnessRows(bool withNul)
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("read"); // what the tools get
@@ -56,7 +58,8 @@ static void addExactnessRows()
     const QString kept = QString::fromUtf16(u"\u00A0x\tq\u2028y\u2029z\u000Bw\u000C\u0085");
     QTest::newRow("no-break space, tab, U+2028 and other separators") << kept << kept;
     const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
-    QTest::newRow("NUL character") << nul << nul;
+    if (withNul)
+        QTest::newRow("NUL character") << nul << nul;
     const QString lone = QStringLiteral("high ") + QChar(0xD800) + QStringLiteral(" low ") + QChar(0xDFFF)
                          + QStringLiteral(" end ") + QChar(0xDBFF);
     QTest::newRow("lone surrogates") << lone << lone;
@@ -70,7 +73,7 @@ static void addExactnessRows()
 
 void TextBoxTest::setTextReadsBackExactly_data()
 {
-    addExactnessRows();
+    addExactnessRows(true);
 }
 
 void TextBoxTest::setTextReadsBackExactly()
@@ -84,7 +87,7 @@ void TextBoxTest::setTextReadsBackExactly()
 
 void TextBoxTest::pasteKeepsEveryCharacter_data()
 {
-    addExactnessRows();
+    addExactnessRows(false);
 }
 
 void TextBoxTest::pasteKeepsEveryCharacter()
@@ -185,9 +188,11 @@ void TextBoxTest::looksLikeItsWindow()
     for (const long style : {0L, long(QsciScintillaBase::STYLE_DEFAULT)}) {
         char family[64] = {};
         m_box->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, style, family);
-        QCOMPARE(QString::fromUtf8(family), QFontInfo(m_window->font()).family());
+        QCOMPARE(QString::fromUtf8(family), m_window->font().family());
+        QCOMPARE(m_box->font(), m_window->font());
         QCOMPARE(m_box->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, style), 9);
-        QVERIFY(m_box->SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, style));
+        // QScintilla keeps Qt's own weight there, negated.
+        QCOMPARE(-m_box->SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style), long(QFont::Bold));
     }
     const QPalette colours = QApplication::palette(m_box);
     QCOMPARE(m_box->color(), colours.color(QPalette::Text));
