@@ -1,17 +1,21 @@
 // Times what the main window does with a large text: putting it into the
-// input box, reading it back for the tools, showing a result of the same
-// size, and whole runs of "Start Manipulating", from the click to the result
-// shown. Runs offscreen.
+// input box (set as a loaded file is, and pasted), reading it back for the
+// tools, showing a result of the same size, pasting it into the multi-line
+// dialog, and whole runs of "Start Manipulating", from the click to the
+// result shown. Runs offscreen.
 //
 //   lexiweave_bench_window [megabytes]     (default 50)
 
 #include "app/main_window.h"
+#include "dialogs/multiline_dialog.h"
 #include "ui/text_box.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -19,12 +23,25 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 static long peakMegabytes()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
+}
+
+static long residentMegabytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
 }
 
 static void report(const char *what, qint64 milliseconds)
@@ -40,6 +57,15 @@ static void timed(const char *what, Work &&work)
     timer.start();
     work();
     report(what, timer.elapsed());
+}
+
+// Ctrl+V, as the user presses it, then until the box has shown the text.
+static void paste(TextBox *box)
+{
+    box->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(box, &press);
+    QApplication::processEvents();
 }
 
 // Clicks "Start Manipulating" with the tool chosen, answers its prompt, and
@@ -87,8 +113,11 @@ int main(int argc, char *argv[])
     window.show();
     QApplication::processEvents();
     auto *input = window.findChild<TextBox *>(QStringLiteral("Text1"));
+    const long residentBefore = residentMegabytes();
     timed("input box: set text", [&] { input->setBoxText(text); });
     timed("input box: show", [&] { QApplication::processEvents(); });
+    std::printf("input box holds: %ld MB resident more than before (the text is %lld MB as UTF-16)\n",
+                residentMegabytes() - residentBefore, qlonglong(text.size() * 2 / (1024 * 1024)));
     QString read;
     timed("input box: read for the tools", [&] { read = window.inputText(); });
     std::printf("read back exactly: %s\n", read == text ? "yes" : "NO");
@@ -98,11 +127,35 @@ int main(int argc, char *argv[])
     });
     std::printf("result kept exactly: %s\n", window.resultsText() == text ? "yes" : "NO");
     read.clear();
+
+    QApplication::clipboard()->setText(text);
+    input->setBoxText(u"");
+    timed("input box: paste", [&] { paste(input); });
+    std::printf("pasted exactly: %s\n", window.inputText() == text ? "yes" : "NO");
+    {
+        Form2 dialog(&window);
+        dialog.show();
+        QApplication::processEvents();
+        auto *box = dialog.findChild<TextBox *>(QStringLiteral("Text3"));
+        timed("multi-line dialog: paste", [&] { paste(box); });
+        std::printf("pasted exactly: %s\n", box->boxText() == text ? "yes" : "NO");
+    }
+    QApplication::clipboard()->clear();
+    input->setBoxText(text);
     text.clear();
     text.squeeze();
 
     startManipulating(window, QStringLiteral("Sort Text Lines"), QString());
     startManipulating(window, QStringLiteral("Remove Duplicate Lines"), QString());
     startManipulating(window, QStringLiteral("Letter Case Converter"), QStringLiteral("UPPER"));
+
+    // Word wrap goes on in the background after a text is set; a jump to the
+    // end before it has finished waits for every line to be wrapped.
+    input->setBoxText(window.resultsText());
+    timed("input box: Ctrl+End right after setting", [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(input, &press);
+        QApplication::processEvents();
+    });
     return 0;
 }

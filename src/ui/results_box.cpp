@@ -22,8 +22,9 @@ qsizetype ResultsBox::visibleLength() const
     // Every visible character is at least a pixel wide, so no more than one
     // box width of characters fits on a row, and a row holds no more than
     // one line; one row more for the partly shown last one.
-    const int rows = viewport()->height() / qMax(1, fontMetrics().lineSpacing()) + 2;
-    const qsizetype limit = qMin(m_text.size(), qsizetype(rows) * qMax(1, viewport()->width()));
+    // The box's own size bounds its viewport's, and is set before it is first shown.
+    const int rows = height() / qMax(1, fontMetrics().lineSpacing()) + 2;
+    const qsizetype limit = qMin(m_text.size(), qsizetype(rows) * qMax(1, width()));
     qsizetype length = 0;
     for (int row = 0; row < rows && length < limit; ++row) {
         const qsizetype lineBreak = QStringView(m_text).first(limit).indexOf(u'\n', length);
