@@ -99,6 +99,8 @@ void TextBoxTest::pasteKeepsEveryCharacter()
     QApplication::clipboard()->setText(text);
     QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(m_box->boxText(), QStringLiteral("[") + read + QStringLiteral("]"));
+    // Word wrap, held while the text went in, is back.
+    QTRY_COMPARE(m_box->wrapMode(), QsciScintilla::WrapWord);
 }
 
 void TextBoxTest::copyGivesTheStoredText()
