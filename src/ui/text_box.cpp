@@ -28,6 +28,8 @@ TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETMARGINLEFT, 0UL, 4L); // the inner margin of Qt's own text boxes
     SendScintilla(SCI_SETMARGINRIGHT, 0UL, 4L);
 
+    // Pasted line breaks stay as they are: each is one break to the tools anyway.
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 0L);
     setWrapMode(WrapWord);
     SendScintilla(SCI_SETHSCROLLBAR, 0L);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -68,9 +70,8 @@ QString TextBox::boxText() const
 
 QByteArray TextBox::fromMimeData(const QMimeData *source, bool &rectangular) const
 {
-    // The base class says whether the text is a rectangular block; its bytes
-    // would have lost lone surrogates.
-    QsciScintilla::fromMimeData(source, rectangular);
+    // The base class would convert the text with strict UTF-8, losing lone surrogates.
+    rectangular = source->hasFormat(QStringLiteral("text/x-qscintilla-rectangular"));
     // Every paste and drop passes here just before Scintilla inserts the text.
     const_cast<TextBox *>(this)->holdWrapping();
     return toBoxBytes(source->text());
