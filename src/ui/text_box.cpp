@@ -2,6 +2,8 @@
 
 #include "ui/box_bytes.h"
 
+#include <Qsci/qscicommandset.h>
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTimer>
@@ -35,6 +37,21 @@ TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setCursor(Qt::IBeamCursor);
+
+    // Scintilla's own line and case commands (Ctrl+L cuts a line, Ctrl+D
+    // duplicates it, Ctrl+U lowers the case, Insert switches to overtype)
+    // would surprise the user of an ordinary text box.
+    for (const QsciCommand::Command command :
+         {QsciCommand::LineDelete, QsciCommand::LineCut, QsciCommand::LineCopy, QsciCommand::LineTranspose,
+          QsciCommand::LineDuplicate, QsciCommand::SelectionDuplicate, QsciCommand::MoveSelectedLinesUp,
+          QsciCommand::MoveSelectedLinesDown, QsciCommand::SelectionLowerCase, QsciCommand::SelectionUpperCase,
+          QsciCommand::DeleteLineLeft, QsciCommand::DeleteLineRight, QsciCommand::ReverseLines,
+          QsciCommand::EditToggleOvertype, QsciCommand::ZoomIn, QsciCommand::ZoomOut}) {
+        if (QsciCommand *bound = standardCommands()->find(command)) {
+            bound->setKey(0);
+            bound->setAlternateKey(0);
+        }
+    }
 }
 
 void TextBox::setBoxText(QStringView text)

@@ -21,6 +21,8 @@ private slots:
     void typingBreaksSelectionAndUndo_data();
     void typingBreaksSelectionAndUndo();
     void setTextStartsAfresh();
+    void editorLineCommandsAreOff_data();
+    void editorLineCommandsAreOff();
     void looksLikeItsWindow();
 
 private:
@@ -170,6 +172,42 @@ void TextBoxTest::typingBreaksSelectionAndUndo()
     QFETCH(QString, read);
     typeKeys(m_box, keys);
     QCOMPARE(m_box->boxText(), read);
+}
+
+void TextBoxTest::editorLineCommandsAreOff_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    QTest::newRow("Ctrl+L cuts no line") << int(Qt::Key_L) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+L deletes no line") << int(Qt::Key_L) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+D duplicates nothing") << int(Qt::Key_D) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+T swaps no lines") << int(Qt::Key_T) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+U keeps the case") << int(Qt::Key_U) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+U keeps the case") << int(Qt::Key_U) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Shift+Backspace keeps the line") << int(Qt::Key_Backspace)
+                                                         << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Shift+Delete keeps the line") << int(Qt::Key_Delete)
+                                                      << int(Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+// Keys an ordinary text box does nothing with leave the text as it is.
+void TextBoxTest::editorLineCommandsAreOff()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    m_box->setBoxText(u"ab cd\r\nEf");
+    QTest::keyClick(m_box, Qt::Key_Down);
+    QTest::keyClick(m_box, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(m_box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_box->boxText(), "ab cd\r\nEf");
+
+    // Insert leaves typing in insert mode.
+    QTest::keyClick(m_box, Qt::Key_Insert);
+    QTest::keyClick(m_box, Qt::Key_End);
+    QTest::keyClick(m_box, Qt::Key_Left);
+    QTest::keyClicks(m_box, "x");
+    QCOMPARE(m_box->boxText(), "ab cd\r\nExf");
 }
 
 void TextBoxTest::setTextStartsAfresh()
