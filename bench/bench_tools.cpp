@@ -3,7 +3,6 @@
 //
 //   lexiweave_bench [megabytes]     (default 50)
 
-#include "common/globals.h"
 #include "common/text_files.h"
 #include "tools/run_command.h"
 #include "tools/tool_catalogue.h"
@@ -32,14 +31,13 @@ public:
     QString inputText() const override { return input; }
     bool inputIsEmpty() const override { return input.isEmpty(); }
     QString selectedToolName() const override { return toolName; }
-    QString resultsText() const override { return results; }
     void setResultsText(const QString &text) override { results = text; }
     void setPointer(Pointer) override {}
     void showMessage(const QString &) override {}
-    void showErrorReport(const QString &) override { ++reports; }
+    void showErrorReport(const ErrorReport &) override { ++reports; }
     QString prompt(const QString &, const QString &) override { return answers.isEmpty() ? QString() : answers.takeFirst(); }
     void loadMultilineDialog(const QString &) override {}
-    void showMultilineDialog() override { strMultilineText = input; }
+    QString showMultilineDialog() override { return input; }
     QString applicationFolder() const override { return QCoreApplication::applicationDirPath(); }
 };
 

@@ -8,6 +8,7 @@ packages=(
   libqscintilla2-qt6-dev                                  # the text boxes' editing component
   xvfb xauth                                              # a display for `start` on a headless machine
   cups cups-filters poppler-utils                         # the print test's private print server
+  time icu-devtools                                       # bench/side_by_side.sh: /usr/bin/time, uconv
 )
 
 missing=()

@@ -2,7 +2,7 @@
 
 #include "common/application_folder.h"
 #include "common/build_settings.h"
-#include "common/clipboard.h"
+#include "ui/clipboard.h"
 #include "common/error_report.h"
 #include "common/failure.h"
 #include "common/text_files.h"

@@ -111,7 +111,7 @@ void Form1::buildLayout()
 
 Procedure Form1::commandProcedure(QStringView path)
 {
-    return Procedure(path, [this](const QString &report) { showErrorReport(report); });
+    return Procedure(path, [this](const ErrorReport &report) { showErrorReport(report); });
 }
 
 void Form1::Form_Load(const HomePageServices &homePage)
@@ -179,10 +179,10 @@ void Form1::showMessage(const QString &text)
     ::showMessage(isVisible() ? this : nullptr, text);
 }
 
-void Form1::showErrorReport(const QString &reportText)
+void Form1::showErrorReport(const ErrorReport &report)
 {
     // Reports raised while starting up come before the window is shown.
-    showErrorReportBox(isVisible() ? this : nullptr, reportText);
+    showErrorReportBox(isVisible() ? this : nullptr, report);
 }
 
 void Form1::closeEvent(QCloseEvent *)

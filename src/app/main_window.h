@@ -33,7 +33,7 @@ public:
     WindowPointer &pointer() { return m_pointer; }
 
     void showMessage(const QString &text);
-    void showErrorReport(const QString &reportText);
+    void showErrorReport(const ErrorReport &report);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

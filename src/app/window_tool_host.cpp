@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "common/application_folder.h"
+#include "common/globals.h"
 #include "dialogs/multiline_dialog.h"
 #include "ui/prompt.h"
 
@@ -26,11 +27,6 @@ QString WindowToolHost::selectedToolName() const
     return m_window.selectedToolName();
 }
 
-QString WindowToolHost::resultsText() const
-{
-    return m_window.resultsText();
-}
-
 void WindowToolHost::setResultsText(const QString &text)
 {
     m_window.setResultsText(text);
@@ -47,9 +43,9 @@ void WindowToolHost::showMessage(const QString &text)
     m_window.showMessage(text);
 }
 
-void WindowToolHost::showErrorReport(const QString &reportText)
+void WindowToolHost::showErrorReport(const ErrorReport &report)
 {
-    m_window.showErrorReport(reportText);
+    m_window.showErrorReport(report);
 }
 
 QString WindowToolHost::prompt(const QString &text, const QString &title)
@@ -64,13 +60,15 @@ void WindowToolHost::loadMultilineDialog(const QString &title)
     m_multilineDialog->setWindowTitle(title);
 }
 
-void WindowToolHost::showMultilineDialog()
+QString WindowToolHost::showMultilineDialog()
 {
     // Showing a dialog that is not loaded loads it, with its design title.
     if (!m_multilineDialog)
         m_multilineDialog = std::make_unique<Form2>(&m_window);
+    // The dialog leaves its answer in strMultilineText whichever way it closes.
     m_multilineDialog->exec();
     m_multilineDialog.reset();
+    return strMultilineText;
 }
 
 QString WindowToolHost::applicationFolder() const

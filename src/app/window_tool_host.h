@@ -17,14 +17,13 @@ public:
     QString inputText() const override;
     bool inputIsEmpty() const override;
     QString selectedToolName() const override;
-    QString resultsText() const override;
     void setResultsText(const QString &text) override;
     void setPointer(Pointer pointer) override;
     void showMessage(const QString &text) override;
-    void showErrorReport(const QString &reportText) override;
+    void showErrorReport(const ErrorReport &report) override;
     QString prompt(const QString &text, const QString &title) override;
     void loadMultilineDialog(const QString &title) override;
-    void showMultilineDialog() override;
+    QString showMultilineDialog() override;
     QString applicationFolder() const override;
 
 private:

@@ -5,11 +5,11 @@
 
 #include <new>
 
-QString errorReportText(QStringView procedurePath, int lineNumber, const QString &description)
+QString errorReportText(const ErrorReport &report)
 {
-    return description + QStringLiteral("\r\nin ") + procedurePath.toString() + QStringLiteral(" at line ")
-        + QString::number(lineNumber) + QStringLiteral("\r\rPlease email screenshot of this message to ")
-        + supportAddress();
+    return report.description + QStringLiteral("\r\nin ") + report.procedurePath.toString()
+        + QStringLiteral(" at line ") + QString::number(report.line)
+        + QStringLiteral("\r\rPlease email screenshot of this message to ") + supportAddress();
 }
 
 Procedure::Procedure(QStringView path, ReportDisplay display)
@@ -34,5 +34,5 @@ QString Procedure::describeCurrentFailure()
 
 void Procedure::report(const QString &description)
 {
-    m_display(errorReportText(m_path, m_line, description));
+    m_display(ErrorReport{m_path, m_line, description});
 }

@@ -22,8 +22,19 @@ inline constexpr QStringView Form2_PushButton3_Click = u"Lexiweave2021/08/31.For
 inline constexpr QStringView Form2_PushButton6_Click = u"Lexiweave2021/08/31.Form2.PushButton6_Click";
 } // namespace ProcedurePath
 
-// The complete text of the "Application Error" message.
-QString errorReportText(QStringView procedurePath, int lineNumber, const QString &description);
+// One failed step: the procedure, the step's line number and what went wrong.
+// Each front end words it in its own way.
+struct ErrorReport
+{
+    QStringView procedurePath;
+    int line = 0;
+    QString description;
+
+    friend bool operator==(const ErrorReport &, const ErrorReport &) = default;
+};
+
+// The complete text of the window's "Application Error" message.
+QString errorReportText(const ErrorReport &report);
 
 // One run of a reporting procedure. Every numbered step goes through step()
 // or test(): a failing step is reported with the current line number and the
@@ -31,8 +42,8 @@ QString errorReportText(QStringView procedurePath, int lineNumber, const QString
 class Procedure
 {
 public:
-    // Shows a finished report text and returns when the user has closed it.
-    using ReportDisplay = std::function<void(const QString &reportText)>;
+    // Shows a report and returns when the user has closed it.
+    using ReportDisplay = std::function<void(const ErrorReport &report)>;
 
     Procedure(QStringView path, ReportDisplay display);
 

@@ -71,7 +71,7 @@ void Form2::buildLayout()
 
 void Form2::Form_Load()
 {
-    Procedure procedure(ProcedurePath::Form2_Form_Load, [this](const QString &report) { showErrorReport(report); });
+    Procedure procedure(ProcedurePath::Form2_Form_Load, [this](const ErrorReport &report) { showErrorReport(report); });
 
     procedure.step(100, [&] { ApplyButtonFaceColours(*this); });
     procedure.step(102, [&] { setWindowIcon(applicationIcon()); });
@@ -83,15 +83,20 @@ void Form2::Form_Load()
 void Form2::PushButton6_Click()
 {
     Procedure procedure(ProcedurePath::Form2_PushButton6_Click,
+<<<<<<< HEAD
                         [this](const QString &report) { showErrorReport(report); });
     procedure.step(100, [&] { strMultilineText = Text3->boxText(); });
+=======
+                        [this](const ErrorReport &report) { showErrorReport(report); });
+    procedure.step(100, [&] { strMultilineText = textBoxText(*Text3); });
+>>>>>>> main
     procedure.step(102, [&] { done(Accepted); });
 }
 
 void Form2::PushButton3_Click()
 {
     Procedure procedure(ProcedurePath::Form2_PushButton3_Click,
-                        [this](const QString &report) { showErrorReport(report); });
+                        [this](const ErrorReport &report) { showErrorReport(report); });
     procedure.step(100, [&] { strMultilineText.clear(); });
     procedure.step(102, [&] { done(Rejected); });
 }
@@ -103,8 +108,8 @@ void Form2::reject()
     QDialog::reject();
 }
 
-void Form2::showErrorReport(const QString &reportText)
+void Form2::showErrorReport(const ErrorReport &report)
 {
     // The load step runs before the dialog is shown.
-    showErrorReportBox(isVisible() ? this : parentWidget(), reportText);
+    showErrorReportBox(isVisible() ? this : parentWidget(), report);
 }

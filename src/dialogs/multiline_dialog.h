@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/error_report.h"
 #include "ui/window_pointer.h"
 
 #include <QDialog>
@@ -32,7 +33,7 @@ private slots:
 private:
     void buildLayout();
     void Form_Load();
-    void showErrorReport(const QString &reportText);
+    void showErrorReport(const ErrorReport &report);
 
     QLabel *Label1;
     TextBox *Text3;

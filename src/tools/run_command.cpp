@@ -5,7 +5,7 @@
 void RunCommand::run(ToolHost &host)
 {
     Procedure procedure(ProcedurePath::Form1_PushButton2_Click,
-                        [&host](const QString &report) { host.showErrorReport(report); });
+                        [&host](const ErrorReport &report) { host.showErrorReport(report); });
 
     if (procedure.test(100, [&] { return m_busy; }))
         return;

@@ -8,22 +8,24 @@
 
 #include <array>
 
+// The order is stored in the settings as the selected tool's index, and the
+// dispatch lines are the report's line numbers: neither may ever change.
 static constexpr std::array<CatalogueEntry, 15> catalogue{{
-    {u"Add Prefix/Suffix Into Each Text Line", 118, addPrefixSuffix},
-    {u"Remove Line Breaks", 136, removeLineBreaks},
-    {u"Add Line Breaks (Text Match Related)", 144, addLineBreaksAfterText},
-    {u"Add Line Breaks (Characters Count Related)", 158, addLineBreaksEveryCount},
-    {u"Compare Text Lines", 172, compareTextLines},
-    {u"Count Characters, Words, Lines", 204, countCharactersWordsLines},
-    {u"Delimited Column Extractor Tool", 216, extractDelimitedColumn},
-    {u"Letter Case Converter", 224, convertLetterCase},
-    {u"Merge Text (Line By Line)", 236, mergeTextLineByLine},
-    {u"Number Each Text Line", 280, numberEachLine},
-    {u"Remove Duplicate Lines", 294, removeDuplicateLines},
-    {u"Remove Empty Lines", 316, removeEmptyLines},
-    {u"Remove Letter Accents", 336, removeLetterAccents},
-    {u"Remove Lines of Text Containing X", 352, removeLinesContaining},
-    {u"Sort Text Lines", 372, sortTextLines},
+    {u"Add Prefix/Suffix Into Each Text Line", 118, addPrefixSuffix, u"prefix-suffix", {u"prefix", u"suffix"}, false},
+    {u"Remove Line Breaks", 136, removeLineBreaks, u"remove-line-breaks", {}, false},
+    {u"Add Line Breaks (Text Match Related)", 144, addLineBreaksAfterText, u"break-after", {u"after"}, false},
+    {u"Add Line Breaks (Characters Count Related)", 158, addLineBreaksEveryCount, u"break-every", {u"every"}, false},
+    {u"Compare Text Lines", 172, compareTextLines, u"compare", {}, true},
+    {u"Count Characters, Words, Lines", 204, countCharactersWordsLines, u"count", {}, false},
+    {u"Delimited Column Extractor Tool", 216, extractDelimitedColumn, u"column", {u"delimiter", u"column"}, false},
+    {u"Letter Case Converter", 224, convertLetterCase, u"case", {u"to"}, false},
+    {u"Merge Text (Line By Line)", 236, mergeTextLineByLine, u"merge", {}, true},
+    {u"Number Each Text Line", 280, numberEachLine, u"number", {}, false},
+    {u"Remove Duplicate Lines", 294, removeDuplicateLines, u"dedupe", {}, false},
+    {u"Remove Empty Lines", 316, removeEmptyLines, u"remove-empty", {}, false},
+    {u"Remove Letter Accents", 336, removeLetterAccents, u"remove-accents", {}, false},
+    {u"Remove Lines of Text Containing X", 352, removeLinesContaining, u"remove-containing", {u"containing"}, false},
+    {u"Sort Text Lines", 372, sortTextLines, u"sort", {}, false},
 }};
 
 std::span<const CatalogueEntry> toolCatalogue()
@@ -36,5 +38,24 @@ QStringList toolNames()
     QStringList names;
     for (const CatalogueEntry &entry : catalogue)
         names.append(entry.name.toString());
+    return names;
+}
+
+const CatalogueEntry *findToolByShortName(QStringView shortName)
+{
+    for (const CatalogueEntry &entry : catalogue) {
+        if (entry.shortName == shortName)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QStringList CatalogueEntry::promptOptionNames() const
+{
+    QStringList names;
+    for (QStringView option : promptOptions) {
+        if (!option.isEmpty())
+            names.append(option.toString());
+    }
     return names;
 }

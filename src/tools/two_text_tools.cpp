@@ -1,6 +1,5 @@
 #include "tools/two_text_tools.h"
 
-#include "common/globals.h"
 #include "tools/line_rules.h"
 
 // Unlike the input box, the second text may be empty: then it has no lines.
@@ -26,11 +25,12 @@ static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoT
     Procedure &procedure = run.procedure;
     procedure.step(firstLine, [&] { run.host.setPointer(ToolHost::Pointer::Default); });
     procedure.step(firstLine + 2, [&] { run.host.loadMultilineDialog(title); });
-    procedure.step(firstLine + 4, [&] { run.host.showMultilineDialog(); });
+    QString answer;
+    procedure.step(firstLine + 4, [&] { answer = run.host.showMultilineDialog(); });
     procedure.step(firstLine + 6, [&] { run.host.setPointer(ToolHost::Pointer::Busy); });
     readInputLines(run, firstLine + 8, texts.first);
     procedure.step(firstLine + 10, [&] {
-        texts.second = strMultilineText;
+        texts.second = std::move(answer);
         texts.b = linesOf(texts.second);
     });
 }

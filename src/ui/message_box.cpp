@@ -24,7 +24,7 @@ void showMessage(QWidget *parent, const QString &text)
     showModal(parent, QMessageBox::NoIcon, applicationTitle(), text);
 }
 
-void showErrorReportBox(QWidget *parent, const QString &reportText)
+void showErrorReportBox(QWidget *parent, const ErrorReport &report)
 {
-    showModal(parent, QMessageBox::Warning, QStringLiteral("Application Error"), reportText);
+    showModal(parent, QMessageBox::Warning, QStringLiteral("Application Error"), errorReportText(report));
 }

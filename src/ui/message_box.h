@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/error_report.h"
+
 #include <QString>
 
 class QWidget;
@@ -8,7 +10,7 @@ class QWidget;
 void showMessage(QWidget *parent, const QString &text);
 
 // The modal "Application Error" message with the warning icon.
-void showErrorReportBox(QWidget *parent, const QString &reportText);
+void showErrorReportBox(QWidget *parent, const ErrorReport &report);
 
 // Message texts use CR LF and lone CRs as line breaks; labels want LF.
 QString messageDisplayText(const QString &text);

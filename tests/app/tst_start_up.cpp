@@ -36,8 +36,10 @@ private slots:
     void shortenAppTitle();
 
 private:
-    // Opens the window, answering every report it raises; returns their lines.
-    QList<int> openWindowAnsweringReports();
+    // Opens the window, answering every report it raises; returns their texts.
+    QStringList openWindowAnsweringReports();
+    // Opens the window and checks that it reported exactly at these lines of its start-up.
+    void openWindowExpectingReportsAt(const QList<int> &lines);
 
     std::unique_ptr<Form1> m_window;
 };
@@ -60,18 +62,28 @@ void StartUpTest::cleanup()
     QFile::remove(applicationFile("HAND-M.CUR"));
 }
 
-QList<int> StartUpTest::openWindowAnsweringReports()
+QStringList StartUpTest::openWindowAnsweringReports()
 {
     ModalDriver driver;
-    QList<int> lines;
+    QStringList texts;
     for (int i = 0; i < 3; ++i)
-        driver.act([&lines](QWidget *box) {
-            lines << reportedLine(box->property("text").toString().replace('\n', '\r'));
+        driver.act([&texts](QWidget *box) {
+            texts << box->property("text").toString();
             QMetaObject::invokeMethod(box, "accept");
         });
     m_window = std::make_unique<Form1>(noHomePage());
     m_window->show();
-    return lines;
+    return texts;
+}
+
+void StartUpTest::openWindowExpectingReportsAt(const QList<int> &lines)
+{
+    const QStringList texts = openWindowAnsweringReports();
+    QCOMPARE(texts.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString place = QStringLiteral("in Lexiweave2021/08/31.Form1.Form_Load at line %1\n").arg(lines[i]);
+        QVERIFY2(texts[i].contains(place), qPrintable(texts[i]));
+    }
 }
 
 void StartUpTest::unusableStoredToolLeavesNoSelection_data()
@@ -87,7 +99,7 @@ void StartUpTest::unusableStoredToolLeavesNoSelection()
     QFETCH(QString, stored);
     storedSettings().setValue(QStringLiteral("Operation"), stored);
 
-    QCOMPARE(openWindowAnsweringReports(), QList<int>{158});
+    openWindowExpectingReportsAt({158});
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     auto *selector = m_window->findChild<QComboBox *>("cmbOperation");
     QCOMPARE(selector->currentIndex(), -1);
@@ -120,7 +132,7 @@ void StartUpTest::skin()
     else
         writeBesideProgram(skinPath, sheet);
 
-    QCOMPARE(openWindowAnsweringReports(), QList<int>{});
+    openWindowExpectingReportsAt({});
     const QColor surface = m_window->palette().color(QPalette::Window);
     const QColor frame = m_window->findChild<QGroupBox *>("Frame1")->palette().color(QPalette::Window);
     if (applied) {
@@ -137,7 +149,7 @@ void StartUpTest::skin()
 void StartUpTest::refusedSkinIsReported()
 {
     writeBesideProgram("x/o.cjs", "QWidget { color: \xFF\xFE; }");
-    QCOMPARE(openWindowAnsweringReports(), QList<int>{100});
+    openWindowExpectingReportsAt({100});
     QCOMPARE(m_window->styleSheet(), QString());
     QCOMPARE(m_window->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
     QCOMPARE(m_window->windowTitle(), "Lexiweave Software"); // start-up went on
@@ -145,12 +157,12 @@ void StartUpTest::refusedSkinIsReported()
 
 void StartUpTest::pointerPicture()
 {
-    QCOMPARE(openWindowAnsweringReports(), QList<int>{});
+    openWindowExpectingReportsAt({});
     QVERIFY(!m_window->pointer().hasCustomPicture());
     m_window.reset();
 
     writeBesideProgram("HAND-M.CUR", cursorFileBytes(3, 5));
-    QCOMPARE(openWindowAnsweringReports(), QList<int>{});
+    openWindowExpectingReportsAt({});
     QVERIFY(m_window->pointer().hasCustomPicture());
     m_window->pointer().setShape(WindowPointer::Shape::Custom);
     QCOMPARE(m_window->cursor().shape(), Qt::BitmapCursor);
@@ -158,7 +170,7 @@ void StartUpTest::pointerPicture()
     m_window.reset();
 
     writeBesideProgram("HAND-M.CUR", "not a picture");
-    QCOMPARE(openWindowAnsweringReports(), QList<int>{106});
+    openWindowExpectingReportsAt({106});
     QVERIFY(!m_window->pointer().hasCustomPicture());
 }
 

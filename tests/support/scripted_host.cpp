@@ -1,9 +1,6 @@
 #include "support/scripted_host.h"
 
-#include "common/globals.h"
 #include "tools/run_command.h"
-
-#include <QRegularExpression>
 
 void ScriptedHost::setResultsText(const QString &text)
 {
@@ -15,11 +12,6 @@ QString ScriptedHost::prompt(const QString &text, const QString &title)
 {
     prompts.append({text, title});
     return answers.isEmpty() ? QString() : answers.takeFirst();
-}
-
-void ScriptedHost::showMultilineDialog()
-{
-    strMultilineText = dialogAnswer;
 }
 
 ScriptedHost runTool(const QString &toolName, const QString &input, const QStringList &answers,
@@ -36,17 +28,10 @@ ScriptedHost runTool(const QString &toolName, const QString &input, const QStrin
     return host;
 }
 
-int reportedLine(const QString &reportText)
-{
-    static const QRegularExpression atLine(QStringLiteral(" at line (\\d+)\r\r"));
-    const QRegularExpressionMatch match = atLine.match(reportText);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
 QList<int> linesOfReports(const ScriptedHost &host)
 {
     QList<int> lines;
-    for (const QString &report : host.reports)
-        lines.append(reportedLine(report));
+    for (const ErrorReport &report : host.reports)
+        lines.append(report.line);
     return lines;
 }

@@ -19,12 +19,12 @@ public:
     QString toolName;
     QString results;
     QStringList answers;      // one per prompt, in order; a missing one is a Cancel
-    QString dialogAnswer;     // what the multi-line dialog leaves in strMultilineText
+    QString dialogAnswer;     // what the multi-line dialog returns
     QString folder;           // where the accent converter is looked for
 
     QList<Prompt> prompts;
     QStringList messages;
-    QStringList reports;
+    QList<ErrorReport> reports;
     QList<Pointer> pointers;
     QStringList dialogTitles;
     int resultsWrites = 0;
@@ -32,14 +32,13 @@ public:
     QString inputText() const override { return input; }
     bool inputIsEmpty() const override { return input.isEmpty(); }
     QString selectedToolName() const override { return toolName; }
-    QString resultsText() const override { return results; }
     void setResultsText(const QString &text) override;
     void setPointer(Pointer pointer) override { pointers.append(pointer); }
     void showMessage(const QString &text) override { messages.append(text); }
-    void showErrorReport(const QString &reportText) override { reports.append(reportText); }
+    void showErrorReport(const ErrorReport &report) override { reports.append(report); }
     QString prompt(const QString &text, const QString &title) override;
     void loadMultilineDialog(const QString &title) override { dialogTitles.append(title); }
-    void showMultilineDialog() override;
+    QString showMultilineDialog() override { return dialogAnswer; }
     QString applicationFolder() const override { return folder; }
 };
 
@@ -47,9 +46,6 @@ public:
 // prompt answers, the multi-line dialog's text and the converter's folder.
 ScriptedHost runTool(const QString &toolName, const QString &input, const QStringList &answers = {},
                      const QString &dialogAnswer = {}, const QString &folder = {});
-
-// The line number named in an error report text.
-int reportedLine(const QString &reportText);
 
 // The line numbers of every report the host was shown, in order.
 QList<int> linesOfReports(const ScriptedHost &host);

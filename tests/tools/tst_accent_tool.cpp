@@ -91,7 +91,7 @@ void AccentToolTest::realConverter()
 
     const ScriptedHost host = runTool(toolName, input, {}, {}, QCoreApplication::applicationDirPath());
     QCOMPARE(host.results, expected);
-    QCOMPARE(host.reports, QStringList());
+    QCOMPARE(host.reports, QList<ErrorReport>());
     QCOMPARE(host.messages, QStringList{"Done."});
     QCOMPARE(host.pointers, (QList<ToolHost::Pointer>{ToolHost::Pointer::Busy, ToolHost::Pointer::Default}));
 }
@@ -142,13 +142,14 @@ void AccentToolTest::standIns()
     QCOMPARE(host.results, expected);
     QCOMPARE(host.messages, QStringList{"Done."});
     if (reportLine == 0) {
-        QCOMPARE(host.reports, QStringList());
+        QCOMPARE(host.reports, QList<ErrorReport>());
     } else {
         QCOMPARE(host.reports.size(), 1);
-        QCOMPARE(reportedLine(host.reports[0]), reportLine);
-        QVERIFY2(host.reports[0].contains(QDir::toNativeSeparators(folder) + QStringLiteral("/Dediacrit\"")),
-                 qPrintable(host.reports[0]));
-        QVERIFY2(host.reports[0].contains(reportNames), qPrintable(host.reports[0]));
+        const ErrorReport &report = host.reports[0];
+        QCOMPARE(report.line, reportLine);
+        QVERIFY2(report.description.contains(QDir::toNativeSeparators(folder) + QStringLiteral("/Dediacrit\"")),
+                 qPrintable(report.description));
+        QVERIFY2(report.description.contains(reportNames), qPrintable(report.description));
     }
 }
 
@@ -183,7 +184,7 @@ void AccentToolTest::windowStaysUsableWhileTheConverterRuns()
     QCOMPARE(host.resultsWrites, 2);
     QCOMPARE(host.messages, QStringList{"Done."});
     QCOMPARE(host.pointers, (QList<ToolHost::Pointer>{ToolHost::Pointer::Busy, ToolHost::Pointer::Default}));
-    QCOMPARE(host.reports, QStringList());
+    QCOMPARE(host.reports, QList<ErrorReport>());
     QVERIFY(!command.isBusy());
 }
 

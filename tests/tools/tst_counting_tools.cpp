@@ -40,7 +40,7 @@ void CountingToolsTest::countText()
     const ScriptedHost host = runTool(counting, "hello world");
     QCOMPARE(host.results, "Number Of Characters : 11\r\nNumber Of Words : 2\r\nNumber Of Lines : 1");
     QVERIFY(host.prompts.isEmpty());
-    QCOMPARE(host.reports, QStringList());
+    QCOMPARE(host.reports, QList<ErrorReport>());
     QCOMPARE(host.messages, QStringList{"Done."});
 }
 
@@ -146,8 +146,7 @@ void CountingToolsTest::columnFailureNamesTheLine()
 {
     const ScriptedHost host = runTool(column, "a,b\r\nc,d\r\ne", {",", "1"});
     QCOMPARE(host.reports.size(), 1);
-    QVERIFY2(host.reports[0].startsWith("Subscript out of range: line 3 has no column at position 1\r\n"),
-             qPrintable(host.reports[0]));
+    QCOMPARE(host.reports[0].description, "Subscript out of range: line 3 has no column at position 1");
 }
 
 void CountingToolsTest::promptsAreAskedExactly_data()
@@ -218,7 +217,7 @@ void CountingToolsTest::largeInputs()
 
     const ScriptedHost host = runTool(tool, input, answers);
     QVERIFY(host.results == expected); // QCOMPARE would print megabytes
-    QCOMPARE(host.reports, QStringList());
+    QCOMPARE(host.reports, QList<ErrorReport>());
 }
 
 QTEST_GUILESS_MAIN(CountingToolsTest)

@@ -147,7 +147,7 @@ void LineBreakToolsTest::largeInputs()
 
     const ScriptedHost host = runTool(tool, input, {answer});
     QVERIFY(host.results == expected); // QCOMPARE would print megabytes
-    QCOMPARE(host.reports, QStringList());
+    QCOMPARE(host.reports, QList<ErrorReport>());
 }
 
 QTEST_GUILESS_MAIN(LineBreakToolsTest)

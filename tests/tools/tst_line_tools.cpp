@@ -84,7 +84,7 @@ void LineToolsTest::results()
 
     const ScriptedHost host = runTool(tool, input, answers);
     QCOMPARE(host.results, expected);
-    QCOMPARE(host.reports, QStringList());
+    QCOMPARE(host.reports, QList<ErrorReport>());
     QCOMPARE(host.messages, QStringList{"Done."});
 }
 

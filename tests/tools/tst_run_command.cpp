@@ -159,7 +159,7 @@ void RunCommandTest::failingStepIsReportedAndTheRunStillEnds()
 
     // The prefix was lost with its failed step; the suffix prompt still came.
     QCOMPARE(host.reports,
-             QStringList{errorReportText(ProcedurePath::Form1_PushButton2_Click, 120, "Prompt failed")});
+             (QList<ErrorReport>{{ProcedurePath::Form1_PushButton2_Click, 120, QStringLiteral("Prompt failed")}}));
     QCOMPARE(host.results, "xs");
     QCOMPARE(host.pointers, (QList<Pointer>{Pointer::Busy, Pointer::Default}));
     QCOMPARE(host.messages, QStringList{"Done."});
@@ -181,7 +181,7 @@ void RunCommandTest::failedSelectorTestLeadsIntoItsMessage()
     command.run(host);
 
     QCOMPARE(host.reports.size(), 1);
-    QCOMPARE(reportedLine(host.reports[0]), 106);
+    QCOMPARE(host.reports[0].line, 106);
     QCOMPARE(host.messages, QStringList{"You forgot to select text tool."});
     QVERIFY(!command.isBusy());
 }

@@ -1,11 +1,10 @@
-#include "common/globals.h"
 #include "support/scripted_host.h"
 #include "tools/run_command.h"
 
 #include <QTest>
 
 // Compare and Merge, driven through the run command; the second text is what
-// the multi-line dialog leaves behind.
+// the multi-line dialog returns.
 class TwoTextToolsTest : public QObject
 {
     Q_OBJECT
@@ -27,8 +26,6 @@ static const QString merge = QStringLiteral("Merge Text (Line By Line)");
 
 ScriptedHost TwoTextToolsTest::run(const QString &tool, const QString &input, const QString &second)
 {
-    // Whatever an earlier showing left must not leak into this run.
-    strMultilineText = QStringLiteral("stale text");
     return runTool(tool, input, {}, second);
 }
 
@@ -78,7 +75,7 @@ void TwoTextToolsTest::results()
 
     const ScriptedHost host = run(tool, input, second);
     QCOMPARE(host.results, expected);
-    QCOMPARE(host.reports, QStringList());
+    QCOMPARE(host.reports, QList<ErrorReport>());
     QCOMPARE(host.messages, QStringList{"Done."});
     QVERIFY(host.prompts.isEmpty());
 }

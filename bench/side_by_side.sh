@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Times every lexiweave-cli tool as a whole process, file to file, beside the
+# classic command that does the same job on the same text. Ours and the peer
+# run alternately; the table shows median seconds, median peak memory and the
+# ratio ours/theirs of the medians.
+#
+#   bench/side_by_side.sh [--lines N] [--runs N] [--one-line] [--only TOOL] [--cli PROGRAM]
+#
+# The text: N lines (default 1,000,000, about 50 MB of UTF-8) of mixed
+# length, about 30 % of them repeats, with accented and non-Latin letters and
+# comma-separated fields; --one-line removes its line breaks.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+lines=1000000
+runs=5
+one_line=0
+only=""
+cli=build/release/bin/lexiweave-cli
+while (($#)); do
+  case $1 in
+    --lines) lines=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --one-line) one_line=1; shift ;;
+    --only) only=$2; shift 2 ;;
+    --cli) cli=$2; shift 2 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+cli=$(realpath "$cli")
+[[ -x $cli ]] || { echo "no program at $cli: build it first (scripts/start.sh builds build/release)" >&2; exit 2; }
+for tool in /usr/bin/time uconv awk; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+text=$work/text.txt
+
+# A fixed seed: every run measures the same text.
+awk -v lines="$lines" 'BEGIN {
+  srand(20261216)
+  n = split("alpha Beta crème brûlée São Łódź naïve Straße Ελλάδα Москва 東京 the quick brown fox jumps 10 9 end. Ärger café ÆØÅ x", w, " ")
+  pool = 0
+  for (i = 0; i < lines; i++) {
+    r = rand()
+    if (pool > 0 && r < 0.30) { print line[int(rand() * pool)]; continue }
+    if (r < 0.32) { print ""; continue }
+    if (r < 0.33) { print "   "; continue }
+    k = 1 + int(rand() * rand() * 16)
+    s = w[1 + int(rand() * n)]
+    for (j = 1; j < k; j++) s = s ((rand() < 0.2) ? "," : " ") w[1 + int(rand() * n)]
+    if (pool < 5000) line[pool++] = s; else line[int(rand() * 5000)] = s
+    print s
+  }
+}' > "$text"
+if ((one_line)); then
+  tr -d '\n' < "$text" > "$work/one.txt"
+  mv "$work/one.txt" "$text"
+fi
+echo "text: $(wc -l < "$text") line breaks, $(wc -c < "$text") bytes, $(wc -m < "$text") characters; $runs runs each"
+
+# name | our arguments | the peer's command (run by sh, text in $T)
+pairs=(
+  "sort|sort|LC_ALL=C sort \"\$T\""
+  "dedupe|dedupe|awk '!seen[\$0]++' \"\$T\""
+  "number|number|awk '{print NR \$0}' \"\$T\""
+  "remove-empty|remove-empty|grep -v '^ *\$' \"\$T\""
+  "remove-containing|remove-containing --containing fox|grep -vF fox \"\$T\""
+  "column|column --delimiter , --column 1|cut -d, -f2 \"\$T\""
+  "count|count|wc -m -w -l \"\$T\""
+  "break-every|break-every --every 40|fold -w 40 \"\$T\""
+  "break-after|break-after --after ,|sed 's/,/,\\n/g' \"\$T\""
+  "prefix-suffix|prefix-suffix --prefix [ --suffix ]|sed 's/^/[/;s/\$/]/' \"\$T\""
+  "remove-line-breaks|remove-line-breaks|tr -d '\\n' < \"\$T\""
+  "merge|merge --second \$T|paste -d '\\n' \"\$T\" \"\$T\""
+  "case|case --to upper|uconv -x Any-Upper < \"\$T\""
+  "remove-accents|remove-accents|uconv -x '::NFD; ::[:Nonspacing Mark:] Remove; ::NFC;' < \"\$T\""
+)
+
+# One timed run: prints "seconds peak-KiB".
+timed() {
+  /usr/bin/time -f '%e %M' -o "$work/time" sh -c "$1" > "$work/out" 2>/dev/null || true
+  tail -n 1 "$work/time"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+printf '%-20s %9s %9s %7s %9s %9s  %s\n' tool ours_s peer_s ratio ours_MB peer_MB peer
+export T=$text
+for pair in "${pairs[@]}"; do
+  IFS='|' read -r name ours peer <<< "$pair"
+  [[ -z $only || $only == "$name" ]] || continue
+  ours_command="exec \"$cli\" $ours \"\$T\""
+  : > "$work/ours"; : > "$work/peer"
+  timed "$ours_command" > /dev/null; timed "$peer" > /dev/null # warm-up
+  for ((i = 0; i < runs; i++)); do
+    timed "$ours_command" >> "$work/ours"
+    timed "$peer" >> "$work/peer"
+  done
+  ours_s=$(cut -d' ' -f1 "$work/ours" | median); peer_s=$(cut -d' ' -f1 "$work/peer" | median)
+  ours_kb=$(cut -d' ' -f2 "$work/ours" | median); peer_kb=$(cut -d' ' -f2 "$work/peer" | median)
+  awk -v n="$name" -v a="$ours_s" -v b="$peer_s" -v am="$ours_kb" -v bm="$peer_kb" -v p="$peer" 'BEGIN {
+    printf "%-20s %9.3f %9.3f %7.2f %9.1f %9.1f  %s\n", n, a, b, (b > 0 ? a / b : 0), am / 1024, bm / 1024, p }'
+done

@@ -1,0 +1,90 @@
+#include "cli/command_line.h"
+#include "cli/command_line_host.h"
+#include "cli/text_streams.h"
+#include "common/failure.h"
+#include "tools/run_command.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+enum ExitStatus { Success = 0, Failed = 1, Usage = 2 };
+
+int usageFailure(const QString &reason)
+{
+    printToStandardError(QStringLiteral("lexiweave-cli: %1\n%2\nTry 'lexiweave-cli --help' for more information.\n")
+                             .arg(reason, usageLine()));
+    return Usage;
+}
+
+bool isMissing(const QString &file)
+{
+    return file != u"-" && !QFileInfo::exists(file);
+}
+
+int runTool(const CommandLineRequest &request)
+{
+    const CatalogueEntry &tool = *request.tool;
+    if (isMissing(request.inputFile))
+        return usageFailure(QStringLiteral("%1: no such file").arg(request.inputFile));
+    if (request.secondTextFile && isMissing(*request.secondTextFile))
+        return usageFailure(QStringLiteral("%1: no such file").arg(*request.secondTextFile));
+
+    QString input;
+    QString secondText;
+    try {
+        input = readInputText(request.inputFile);
+        if (request.secondTextFile)
+            secondText = withCrLfBreaks(readInputText(*request.secondTextFile));
+    } catch (const Failure &failure) {
+        printProblem(tool.shortName, failure.description());
+        return Failed;
+    }
+    const LineBreakStyle lineBreaks = request.lineBreaks.value_or(lineBreakStyleOf(input));
+
+    CommandLineHost host(tool, withCrLfBreaks(std::move(input)), request.answers, std::move(secondText));
+    RunCommand().run(host);
+    host.dropInput();
+    if (!host.hasResults())
+        return host.failed() ? Failed : Success;
+
+    // A tool that reported a failure still hands over what it wrote.
+    QString results = host.takeResults();
+    if (lineBreaks == LineBreakStyle::Lf)
+        crLfToLf(results);
+    try {
+        writeOutputText(std::move(results), request.outputFile);
+    } catch (const Failure &failure) {
+        printProblem(tool.shortName, failure.description());
+        return Failed;
+    }
+    return host.failed() ? Failed : Success;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lexiweave-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LEXIWEAVE_VERSION));
+
+    const CommandLineRequest request = parseCommandLine(QCoreApplication::arguments());
+    switch (request.action) {
+    case CommandLineRequest::Action::UsageError:
+        return usageFailure(request.usageError);
+    case CommandLineRequest::Action::ShowHelp:
+        printToStandardOutput(request.tool ? toolHelpText(*request.tool) : generalHelpText());
+        return Success;
+    case CommandLineRequest::Action::ShowVersion:
+        printToStandardOutput(QStringLiteral("lexiweave-cli %1\n").arg(QCoreApplication::applicationVersion()));
+        return Success;
+    case CommandLineRequest::Action::ShowList:
+        printToStandardOutput(toolListText());
+        return Success;
+    case CommandLineRequest::Action::RunTool:
+        return runTool(request);
+    }
+    return Usage;
+}

@@ -1,0 +1,89 @@
+#include "support/cli_runner.h"
+#include "support/scripted_host.h"
+#include "tools/tool_catalogue.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// One table of runs through both front ends: the scripted window host and the
+// real lexiweave-cli, which must give the same bytes and the same verdict.
+class FrontEndsAgreeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameResults_data();
+    void sameResults();
+};
+
+void FrontEndsAgreeTest::sameResults_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("second");
+
+    // Inputs use CR LF only: that is how both front ends hand text to the tools.
+    const QString mixed = QStringLiteral("b\r\n\r\n  \r\nÀ la carte\r\n\u00A0nbsp\r\n\tTab\r\n😀 emoji\r\nb\r\n");
+    const QString columns = QStringLiteral("a;b;c\r\nd;;f\r\n;\r\ng;h");
+    QTest::newRow("prefix-suffix") << "Add Prefix/Suffix Into Each Text Line" << mixed << QStringList{"<", ">"} << "";
+    QTest::newRow("prefix only") << "Add Prefix/Suffix Into Each Text Line" << mixed << QStringList{"- "} << "";
+    QTest::newRow("remove-line-breaks") << "Remove Line Breaks" << mixed << QStringList() << "";
+    QTest::newRow("break-after") << "Add Line Breaks (Text Match Related)" << columns << QStringList{";"} << "";
+    QTest::newRow("break-every") << "Add Line Breaks (Characters Count Related)" << mixed << QStringList{"3"} << "";
+    QTest::newRow("break-every: not a number") << "Add Line Breaks (Characters Count Related)" << mixed
+                                               << QStringList{"three"} << "";
+    QTest::newRow("compare") << "Compare Text Lines" << mixed << QStringList() << "b\r\nx\r\n  \r\nÀ la carte";
+    QTest::newRow("count") << "Count Characters, Words, Lines" << mixed << QStringList() << "";
+    QTest::newRow("column") << "Delimited Column Extractor Tool" << columns << QStringList{";", "2"} << "";
+    QTest::newRow("column: missing on a line") << "Delimited Column Extractor Tool" << columns
+                                               << QStringList{";", "1"} << "";
+    QTest::newRow("case upper") << "Letter Case Converter" << mixed + QStringLiteral("Straße") << QStringList{"UPPER"} << "";
+    QTest::newRow("case lower") << "Letter Case Converter" << mixed << QStringList{"LOWER"} << "";
+    QTest::newRow("merge") << "Merge Text (Line By Line)" << mixed << QStringList() << "1\r\n\r\n3";
+    QTest::newRow("merge: empty second text") << "Merge Text (Line By Line)" << mixed << QStringList() << "";
+    QTest::newRow("number") << "Number Each Text Line" << mixed << QStringList() << "";
+    QTest::newRow("dedupe") << "Remove Duplicate Lines" << mixed << QStringList() << "";
+    QTest::newRow("remove-empty") << "Remove Empty Lines" << mixed << QStringList() << "";
+    QTest::newRow("remove-accents") << "Remove Letter Accents" << mixed + QStringLiteral("Crème brûlée") << QStringList() << "";
+    QTest::newRow("remove-containing") << "Remove Lines of Text Containing X" << mixed << QStringList{"b"} << "";
+    QTest::newRow("sort") << "Sort Text Lines" << mixed << QStringList() << "";
+}
+
+void FrontEndsAgreeTest::sameResults()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, input);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, second);
+
+    const ScriptedHost window = runTool(tool, input, answers, second, programFolder());
+
+    const CatalogueEntry *entry = nullptr;
+    for (const CatalogueEntry &candidate : toolCatalogue()) {
+        if (candidate.name == tool)
+            entry = &candidate;
+    }
+    QVERIFY(entry);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList arguments{entry->shortName.toString(), QStringLiteral("--line-breaks"), QStringLiteral("crlf")};
+    const QStringList options = entry->promptOptionNames();
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        arguments << QStringLiteral("--") + options[i] << answers[i];
+    if (entry->asksForSecondText) {
+        QFile secondFile(folder.filePath(QStringLiteral("second.txt")));
+        QVERIFY(secondFile.open(QIODevice::WriteOnly));
+        secondFile.write(second.toUtf8());
+        arguments << QStringLiteral("--second") << secondFile.fileName();
+    }
+    const CliRun cli = runCli(arguments, input.toUtf8());
+
+    QCOMPARE(cli.out, window.results.toUtf8());
+    const bool windowSucceeded = window.reports.isEmpty() && window.messages == QStringList{"Done."};
+    QCOMPARE(cli.exitCode, windowSucceeded ? 0 : 1);
+}
+
+QTEST_GUILESS_MAIN(FrontEndsAgreeTest)
+#include "tst_front_ends_agree.moc"

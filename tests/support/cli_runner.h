@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// One finished call of the real lexiweave-cli program.
+struct CliRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The built lexiweave-cli program, and the folder that holds it beside the
+// accent converter.
+QString cliProgram();
+QString programFolder();
+
+// Runs lexiweave-cli with the arguments, standard input fed the bytes and
+// then closed, in the given working folder (the current one when empty).
+CliRun runCli(const QStringList &arguments, const QByteArray &standardInput = {},
+              const QString &workingFolder = {});
