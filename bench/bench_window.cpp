@@ -4,9 +4,13 @@
 // dialog, and whole runs of "Start Manipulating", from the click to the
 // result shown. Runs offscreen.
 //
-//   lexiweave_bench_window [megabytes]     (default 50)
+//   lexiweave_bench_window [megabytes]   a generated text (default 50), every figure
+//   lexiweave_bench_window --from FILE   FILE read as "Load Text From Text File"
+//                                        reads it; loading and the tool runs only
+//                                        (bench/window_side_by_side.sh)
 
 #include "app/main_window.h"
+#include "common/text_files.h"
 #include "dialogs/multiline_dialog.h"
 #include "ui/text_box.h"
 
@@ -95,27 +99,11 @@ static void startManipulating(Form1 &window, const QString &tool, const QString 
     report(qPrintable(QStringLiteral("Start Manipulating: %1").arg(tool)), shown);
 }
 
-int main(int argc, char *argv[])
+// Reading the box back, the Results box, and pasting into both boxes; the
+// input box holds the text again at the end.
+static void everyBoxFigure(Form1 &window, const QString &text, long residentBefore)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const qsizetype megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 50;
-
-    const QString line = QStringLiteral("The quick brown fox jumps over the lazy dog, 0123456789.");
-    QString text;
-    text.reserve(megabytes * 1000 * 1000 + line.size() + 2);
-    for (qsizetype i = 0; text.size() < megabytes * 1000 * 1000; ++i)
-        text.append(line).append(QString::number(i % 100003)).append(u"\r\n");
-    std::printf("text: %lld lines, %lld characters\n", qlonglong(text.count(u'\n')), qlonglong(text.size()));
-    report("before the window", 0);
-
-    Form1 window({[] { return 0.5; }, [](const QUrl &) {}});
-    window.show();
-    QApplication::processEvents();
     auto *input = window.findChild<TextBox *>(QStringLiteral("Text1"));
-    const long residentBefore = residentMegabytes();
-    timed("input box: set text", [&] { input->setBoxText(text); });
-    timed("input box: show", [&] { QApplication::processEvents(); });
     std::printf("input box holds: %ld MB resident more than before (the text is %lld MB as UTF-16)\n",
                 residentMegabytes() - residentBefore, qlonglong(text.size() * 2 / (1024 * 1024)));
     QString read;
@@ -142,6 +130,42 @@ int main(int argc, char *argv[])
     }
     QApplication::clipboard()->clear();
     input->setBoxText(text);
+}
+
+static QString generatedText(qsizetype megabytes)
+{
+    const QString line = QStringLiteral("The quick brown fox jumps over the lazy dog, 0123456789.");
+    QString text;
+    text.reserve(megabytes * 1000 * 1000 + line.size() + 8);
+    for (qsizetype i = 0; text.size() < megabytes * 1000 * 1000; ++i)
+        text.append(line).append(QString::number(i % 100003)).append(u"\r\n");
+    return text;
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool fromFile = arguments.size() > 2 && arguments[1] == u"--from";
+
+    QString text;
+    if (fromFile)
+        timed("read the file", [&] { text = ReadTextFile(arguments[2]); });
+    else
+        text = generatedText(arguments.size() > 1 ? arguments[1].toLongLong() : 50);
+    std::printf("text: %lld lines, %lld characters\n", qlonglong(text.count(u'\n')), qlonglong(text.size()));
+    report("before the window", 0);
+
+    Form1 window({[] { return 0.5; }, [](const QUrl &) {}});
+    window.show();
+    QApplication::processEvents();
+    auto *input = window.findChild<TextBox *>(QStringLiteral("Text1"));
+    const long residentBefore = residentMegabytes();
+    timed("input box: set text", [&] { input->setBoxText(text); });
+    timed("input box: show", [&] { QApplication::processEvents(); });
+    if (!fromFile)
+        everyBoxFigure(window, text, residentBefore);
     text.clear();
     text.squeeze();
 
@@ -149,6 +173,8 @@ int main(int argc, char *argv[])
     startManipulating(window, QStringLiteral("Remove Duplicate Lines"), QString());
     startManipulating(window, QStringLiteral("Letter Case Converter"), QStringLiteral("UPPER"));
 
+    if (fromFile)
+        return 0;
     // Word wrap goes on in the background after a text is set; a jump to the
     // end before it has finished waits for every line to be wrapped.
     input->setBoxText(window.resultsText());

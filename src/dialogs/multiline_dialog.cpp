@@ -83,13 +83,8 @@ void Form2::Form_Load()
 void Form2::PushButton6_Click()
 {
     Procedure procedure(ProcedurePath::Form2_PushButton6_Click,
-<<<<<<< HEAD
-                        [this](const QString &report) { showErrorReport(report); });
-    procedure.step(100, [&] { strMultilineText = Text3->boxText(); });
-=======
                         [this](const ErrorReport &report) { showErrorReport(report); });
-    procedure.step(100, [&] { strMultilineText = textBoxText(*Text3); });
->>>>>>> main
+    procedure.step(100, [&] { strMultilineText = Text3->boxText(); });
     procedure.step(102, [&] { done(Accepted); });
 }
 
