@@ -1,18 +1,33 @@
 // Times what the main window does with a large text: putting it into the
-// input box, reading it back for the tools, and showing a result of the same
-// size. Runs offscreen.
+// input box (set as a loaded file is, and pasted), reading it back for the
+// tools, showing a result of the same size, pasting it into the multi-line
+// dialog, and whole runs of "Start Manipulating", from the click to the
+// result shown. Runs offscreen.
 //
-//   lexiweave_bench_window [megabytes]     (default 50)
+//   lexiweave_bench_window [megabytes]   a generated text (default 50), every figure
+//   lexiweave_bench_window --from FILE   FILE read as "Load Text From Text File"
+//                                        reads it; loading and the tool runs only
+//                                        (bench/window_side_by_side.sh)
 
 #include "app/main_window.h"
+#include "common/text_files.h"
+#include "dialogs/multiline_dialog.h"
+#include "ui/text_box.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 static long peakMegabytes()
 {
@@ -21,38 +36,151 @@ static long peakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
+static long residentMegabytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+static void report(const char *what, qint64 milliseconds)
+{
+    std::printf("%-44s %8.2f s  peak %ld MB\n", what, milliseconds / 1000.0, peakMegabytes());
+    std::fflush(stdout);
+}
+
 template<typename Work>
 static void timed(const char *what, Work &&work)
 {
     QElapsedTimer timer;
     timer.start();
     work();
-    std::printf("%-36s %8.2f s  peak %ld MB\n", what, timer.elapsed() / 1000.0, peakMegabytes());
-    std::fflush(stdout);
+    report(what, timer.elapsed());
+}
+
+// Ctrl+V, as the user presses it, then until the box has shown the text.
+static void paste(TextBox *box)
+{
+    box->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(box, &press);
+    QApplication::processEvents();
+}
+
+// Clicks "Start Manipulating" with the tool chosen, answers its prompt, and
+// stops the clock when "Done." comes up: the result is in the box by then.
+static void startManipulating(Form1 &window, const QString &tool, const QString &answer)
+{
+    auto *selector = window.findChild<QComboBox *>(QStringLiteral("cmbOperation"));
+    selector->setCurrentIndex(selector->findText(tool));
+    QElapsedTimer timer;
+    qint64 shown = -1;
+    QTimer driver;
+    driver.setInterval(1);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *prompt = qobject_cast<QInputDialog *>(modal)) {
+            prompt->setTextValue(answer);
+            prompt->accept();
+        } else if (auto *message = qobject_cast<QMessageBox *>(modal)) {
+            shown = timer.elapsed();
+            message->accept();
+        }
+    });
+    driver.start();
+    timer.start();
+    window.findChild<QPushButton *>(QStringLiteral("PushButton2"))->click();
+    driver.stop();
+    report(qPrintable(QStringLiteral("Start Manipulating: %1").arg(tool)), shown);
+}
+
+// Reading the box back, the Results box, and pasting into both boxes; the
+// input box holds the text again at the end.
+static void everyBoxFigure(Form1 &window, const QString &text, long residentBefore)
+{
+    auto *input = window.findChild<TextBox *>(QStringLiteral("Text1"));
+    std::printf("input box holds: %ld MB resident more than before (the text is %lld MB as UTF-16)\n",
+                residentMegabytes() - residentBefore, qlonglong(text.size() * 2 / (1024 * 1024)));
+    QString read;
+    timed("input box: read for the tools", [&] { read = window.inputText(); });
+    std::printf("read back exactly: %s\n", read == text ? "yes" : "NO");
+    timed("Results box: show a result", [&] {
+        window.setResultsText(read);
+        QApplication::processEvents();
+    });
+    std::printf("result kept exactly: %s\n", window.resultsText() == text ? "yes" : "NO");
+    read.clear();
+
+    QApplication::clipboard()->setText(text);
+    input->setBoxText(u"");
+    timed("input box: paste", [&] { paste(input); });
+    std::printf("pasted exactly: %s\n", window.inputText() == text ? "yes" : "NO");
+    {
+        Form2 dialog(&window);
+        dialog.show();
+        QApplication::processEvents();
+        auto *box = dialog.findChild<TextBox *>(QStringLiteral("Text3"));
+        timed("multi-line dialog: paste", [&] { paste(box); });
+        std::printf("pasted exactly: %s\n", box->boxText() == text ? "yes" : "NO");
+    }
+    QApplication::clipboard()->clear();
+    input->setBoxText(text);
+}
+
+static QString generatedText(qsizetype megabytes)
+{
+    const QString line = QStringLiteral("The quick brown fox jumps over the lazy dog, 0123456789.");
+    QString text;
+    text.reserve(megabytes * 1000 * 1000 + line.size() + 8);
+    for (qsizetype i = 0; text.size() < megabytes * 1000 * 1000; ++i)
+        text.append(line).append(QString::number(i % 100003)).append(u"\r\n");
+    return text;
 }
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const qsizetype megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 50;
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool fromFile = arguments.size() > 2 && arguments[1] == u"--from";
 
-    const QString line = QStringLiteral("The quick brown fox jumps over the lazy dog, 0123456789.");
     QString text;
-    while (text.size() < megabytes * 1000 * 1000)
-        text.append(line).append(u"\r\n");
+    if (fromFile)
+        timed("read the file", [&] { text = ReadTextFile(arguments[2]); });
+    else
+        text = generatedText(arguments.size() > 1 ? arguments[1].toLongLong() : 50);
     std::printf("text: %lld lines, %lld characters\n", qlonglong(text.count(u'\n')), qlonglong(text.size()));
+    report("before the window", 0);
 
     Form1 window({[] { return 0.5; }, [](const QUrl &) {}});
     window.show();
-    auto *input = window.findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
-    timed("input box: set text", [&] { input->setPlainText(text); });
-    timed("input box: lay out", [&] { QApplication::processEvents(); });
-    QString read;
-    timed("input box: read for the tools", [&] { read = window.inputText(); });
-    std::printf("read back exactly: %s\n", read == text ? "yes" : "NO");
-    timed("Results box: show a result", [&] {
-        window.setResultsText(read);
+    QApplication::processEvents();
+    auto *input = window.findChild<TextBox *>(QStringLiteral("Text1"));
+    const long residentBefore = residentMegabytes();
+    timed("input box: set text", [&] { input->setBoxText(text); });
+    timed("input box: show", [&] { QApplication::processEvents(); });
+    if (!fromFile)
+        everyBoxFigure(window, text, residentBefore);
+    text.clear();
+    text.squeeze();
+
+    startManipulating(window, QStringLiteral("Sort Text Lines"), QString());
+    startManipulating(window, QStringLiteral("Remove Duplicate Lines"), QString());
+    startManipulating(window, QStringLiteral("Letter Case Converter"), QStringLiteral("UPPER"));
+
+    if (fromFile)
+        return 0;
+    // Word wrap goes on in the background after a text is set; a jump to the
+    // end before it has finished waits for every line to be wrapped.
+    input->setBoxText(window.resultsText());
+    timed("input box: Ctrl+End right after setting", [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(input, &press);
         QApplication::processEvents();
     });
     return 0;

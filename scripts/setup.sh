@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ qt6-base-dev fonts-liberation2   # build and run
+  libqscintilla2-qt6-dev                                  # the text boxes' editing component
   xvfb xauth                                              # a display for `start` on a headless machine
   cups cups-filters poppler-utils                         # the print test's private print server
   libicu-dev                                              # Unicode case mapping for the letter case tool

@@ -7,8 +7,7 @@
 #include "common/failure.h"
 #include "common/text_files.h"
 #include "ui/printer.h"
-
-#include <QPlainTextEdit>
+#include "ui/text_box.h"
 
 // The commands that fill the input box and take the results out.
 
@@ -48,20 +47,20 @@ void Form1::loadTextFile(const QString &path)
 void Form1::loadChosenFile(Procedure &procedure, const QString &path)
 {
     procedure.step(110, [&] { m_pointer.setShape(WindowPointer::Shape::Busy); });
-    procedure.step(112, [&] { Text1->setPlainText(readChosenTextFile(path)); });
+    procedure.step(112, [&] { Text1->setBoxText(readChosenTextFile(path)); });
     procedure.step(114, [&] { m_pointer.setShape(WindowPointer::Shape::Default); });
 }
 
 void Form1::PushButton8_Click()
 {
     Procedure procedure = commandProcedure(ProcedurePath::Form1_PushButton8_Click);
-    procedure.step(100, [&] { Text1->setPlainText(readChosenTextFile(applicationFile(QStringLiteral("Sample.txt")))); });
+    procedure.step(100, [&] { Text1->setBoxText(readChosenTextFile(applicationFile(QStringLiteral("Sample.txt")))); });
 }
 
 void Form1::PushButton1_Click()
 {
     Procedure procedure = commandProcedure(ProcedurePath::Form1_PushButton1_Click);
-    procedure.step(100, [&] { Text1->setPlainText(QString()); });
+    procedure.step(100, [&] { Text1->setBoxText(QString()); });
 }
 
 void Form1::PushButton5_Click()

@@ -15,12 +15,12 @@
 #include "ui/file_drop.h"
 #include "ui/hover_pointer.h"
 #include "ui/message_box.h"
+#include "ui/results_box.h"
 #include "ui/text_box.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 // The layout is designed in twips: 15 make one pixel at 96 dots per inch.
@@ -55,8 +55,7 @@ void Form1::buildLayout()
 
     Frame2 = placed<QGroupBox>(this, "Frame2", twips(120, 120, 7800, 2295));
     Frame2->setTitle(QStringLiteral("Text To Manipulate"));
-    Text1 = placed<QPlainTextEdit>(Frame2, "Text1", twips(240, 300, 7320, 1785));
-    setUpTextBox(*Text1);
+    Text1 = placed<TextBox>(Frame2, "Text1", twips(240, 300, 7320, 1785));
 
     Frame1 = placed<QGroupBox>(this, "Frame1", twips(120, 2520, 7800, 800));
     Frame1->setTitle(QStringLiteral("Manipulation Options"));
@@ -79,8 +78,7 @@ void Form1::buildLayout()
 
     Frame3 = placed<QGroupBox>(this, "Frame3", twips(120, 4980, 7800, 2295));
     Frame3->setTitle(QStringLiteral("Results"));
-    Text2 = placed<QPlainTextEdit>(Frame3, "Text2", twips(240, 300, 7320, 1785));
-    setUpTextBox(*Text2);
+    Text2 = placed<ResultsBox>(Frame3, "Text2", twips(240, 300, 7320, 1785));
     Text2->setEnabled(false); // only the program writes the results
 
     PushButton6 = button("PushButton6", twips(120, 7400, 3840, 405), "Save Results As Text File");
@@ -159,12 +157,12 @@ void Form1::Form_Load(const HomePageServices &homePage)
 
 QString Form1::inputText() const
 {
-    return textBoxText(*Text1);
+    return Text1->boxText();
 }
 
 bool Form1::inputIsEmpty() const
 {
-    return Text1->document()->isEmpty();
+    return Text1->isEmpty();
 }
 
 QString Form1::selectedToolName() const
@@ -172,10 +170,14 @@ QString Form1::selectedToolName() const
     return cmbOperation->currentText();
 }
 
+QString Form1::resultsText() const
+{
+    return Text2->text();
+}
+
 void Form1::setResultsText(const QString &text)
 {
-    m_resultsText = text;
-    Text2->setPlainText(text);
+    Text2->setText(text);
 }
 
 void Form1::showMessage(const QString &text)

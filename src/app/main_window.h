@@ -11,8 +11,9 @@
 
 class QComboBox;
 class QGroupBox;
-class QPlainTextEdit;
 class QPushButton;
+class ResultsBox;
+class TextBox;
 
 // The main window: the input box, the tool selector, the buttons and the Results box.
 class Form1 : public QWidget
@@ -27,7 +28,7 @@ public:
     bool inputIsEmpty() const;
     QString selectedToolName() const;
     // The exact text last put into the Results box.
-    QString resultsText() const { return m_resultsText; }
+    QString resultsText() const;
     void setResultsText(const QString &text);
     WindowPointer &pointer() { return m_pointer; }
 
@@ -63,8 +64,8 @@ private:
     QGroupBox *Frame1;
     QGroupBox *Frame2;
     QGroupBox *Frame3;
-    QPlainTextEdit *Text1;
-    QPlainTextEdit *Text2;
+    TextBox *Text1;
+    ResultsBox *Text2;
     QComboBox *cmbOperation;
     QPushButton *PushButton1;
     QPushButton *PushButton2;
@@ -79,6 +80,5 @@ private:
     WindowPointer m_pointer{*this};
     WindowToolHost m_toolHost{*this};
     RunCommand m_runCommand;
-    QString m_resultsText;
     CommonDialog CommonDialog1;
 };

@@ -12,7 +12,6 @@
 #include "ui/text_box.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -41,10 +40,9 @@ void Form2::buildLayout()
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twips(120, 120, 2280, 255));
 
-    Text3 = new QPlainTextEdit(this);
+    Text3 = new TextBox(this);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setGeometry(twips(120, 360, 4440, 1860));
-    setUpTextBox(*Text3);
 
     QFont buttonFont(QStringLiteral("Arial"));
     buttonFont.setPointSizeF(11.25);
@@ -86,7 +84,7 @@ void Form2::PushButton6_Click()
 {
     Procedure procedure(ProcedurePath::Form2_PushButton6_Click,
                         [this](const ErrorReport &report) { showErrorReport(report); });
-    procedure.step(100, [&] { strMultilineText = textBoxText(*Text3); });
+    procedure.step(100, [&] { strMultilineText = Text3->boxText(); });
     procedure.step(102, [&] { done(Accepted); });
 }
 

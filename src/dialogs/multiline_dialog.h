@@ -6,8 +6,8 @@
 #include <QDialog>
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
+class TextBox;
 
 // The modal dialog in which the user types or pastes a second text. It is
 // made afresh for every showing; OK leaves the text in strMultilineText,
@@ -36,7 +36,7 @@ private:
     void showErrorReport(const ErrorReport &report);
 
     QLabel *Label1;
-    QPlainTextEdit *Text3;
+    TextBox *Text3;
     QPushButton *PushButton6;
     QPushButton *PushButton3;
 

@@ -1,12 +1,38 @@
 #pragma once
 
-#include <QString>
+#include <Qsci/qsciscintilla.h>
 
-class QPlainTextEdit;
+#include <QStringView>
 
-// The exact text of a box, its line breaks as CR LF. (toPlainText() would
-// turn no-break spaces into spaces.)
-QString textBoxText(const QPlainTextEdit &box);
+// A multi-line editing box as the program uses it: Scintilla underneath, which
+// takes a text of many megabytes in a second or two, with word wrap at the box's
+// width, a vertical scroll bar only, and the colours and font of its window.
+// Enter and Shift+Enter both type an ordinary line break.
+class TextBox : public QsciScintilla
+{
+    Q_OBJECT
 
-// A multi-line box as the program uses it: word wrap, vertical scroll bar only.
-void setUpTextBox(QPlainTextEdit &box);
+public:
+    explicit TextBox(QWidget *parent);
+
+    // Replaces the whole text, as loading a file does: undo starts afresh and
+    // the text cursor goes to the start.
+    void setBoxText(QStringView text);
+    // The text as the tools read it: every character as stored, each line
+    // break (LF, CR LF or a lone CR) as CR LF.
+    QString boxText() const;
+    bool isEmpty() const { return length() == 0; }
+
+protected:
+    // Pasting, dropping and copying keep every character, lone surrogates included.
+    QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
+    QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QByteArrayView storedBytes() const;
+    void holdWrapping();
+};

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "support/modal_driver.h"
 #include "support/window_fixture.h"
+#include "ui/text_box.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -65,7 +66,7 @@ void AccentWindowTest::removesAccentsThroughTheWindow()
     Form1 window(noHomePage());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    auto *text1 = window.findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+    auto *text1 = window.findChild<TextBox *>(QStringLiteral("Text1"));
     auto *selector = window.findChild<QComboBox *>(QStringLiteral("cmbOperation"));
     auto *start = window.findChild<QPushButton *>(QStringLiteral("PushButton2"));
     auto *text2 = window.findChild<QPlainTextEdit *>(QStringLiteral("Text2"));
@@ -73,7 +74,7 @@ void AccentWindowTest::removesAccentsThroughTheWindow()
 
     text1->setFocus();
     typeInto(text1, typed);
-    QCOMPARE(text1->toPlainText(), typed);
+    QCOMPARE(text1->text(), typed);
     selector->setCurrentIndex(selector->findText(QStringLiteral("Remove Letter Accents")));
     QCOMPARE(selector->currentText(), QStringLiteral("Remove Letter Accents"));
 

@@ -5,6 +5,7 @@
 #include "support/modal_driver.h"
 #include "ui/application_title.h"
 #include "ui/message_box.h"
+#include "ui/text_box.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -170,7 +171,7 @@ private:
         return ::child<Widget>(*m_window, name);
     }
     void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
-    QPlainTextEdit *inputBox() const { return child<QPlainTextEdit>("Text1"); }
+    TextBox *inputBox() const { return child<TextBox>("Text1"); }
     QString path(const QString &name) const { return m_folder->filePath(name); }
 
     // Queues the next file dialog: type the path, accept, then run afterAccept
@@ -267,7 +268,7 @@ void InputResultsCommandsTest::answerMessage(ModalDriver &driver, QMessageBox::S
 
 void InputResultsCommandsTest::cancellingTheOpenDialogChangesNothing()
 {
-    inputBox()->setPlainText(typedBefore);
+    inputBox()->setBoxText(typedBefore);
     ModalDriver driver;
     cancelFileDialog(driver);
     click("PushButton4");
@@ -328,7 +329,7 @@ void InputResultsCommandsTest::load()
         if (QFile(file).open(QIODevice::ReadOnly))
             QSKIP("This user reads files without read permission (root): no unreadable file can be made here");
     }
-    inputBox()->setPlainText(typedBefore);
+    inputBox()->setBoxText(typedBefore);
 
     ModalDriver driver;
     chooseFile(driver, file, [&] {
@@ -371,16 +372,16 @@ void InputResultsCommandsTest::loadsAHundredMegabyteFile()
     click("PushButton4");
 
     QCOMPARE(driver.seen().size(), 1);
-    const QTextDocument &loaded = *inputBox()->document();
-    QCOMPARE(loaded.blockCount(), 100 * 1024 + 1);
-    QCOMPARE(loaded.characterCount(), content.size() - 100 * 1024 + 1); // CR LF counted once, plus the end
-    QCOMPARE(loaded.lastBlock().previous().text(), QString(1022, u'x'));
+    TextBox &loaded = *inputBox();
+    QCOMPARE(loaded.lines(), 100 * 1024 + 1);
+    QCOMPARE(loaded.length(), content.size()); // stored as read, CR LF included
+    QCOMPARE(loaded.text(loaded.lines() - 2), QString(1022, u'x') + QStringLiteral("\r\n"));
     QCOMPARE(m_window->pointer().shape(), WindowPointer::Shape::Default);
 }
 
 void InputResultsCommandsTest::loadSample()
 {
-    inputBox()->setPlainText(typedBefore);
+    inputBox()->setBoxText(typedBefore);
     ModalDriver driver;
     click("PushButton8");
 
@@ -399,7 +400,7 @@ void InputResultsCommandsTest::missingSampleKeepsTheText()
     QVERIFY(QFile::rename(sample, aside));
     const auto restore = qScopeGuard([&] { QFile::rename(aside, sample); });
 
-    inputBox()->setPlainText(typedBefore);
+    inputBox()->setBoxText(typedBefore);
     ModalDriver driver;
     answerMessage(driver);
     click("PushButton8");
@@ -415,7 +416,7 @@ void InputResultsCommandsTest::missingSampleKeepsTheText()
 
 void InputResultsCommandsTest::clearText()
 {
-    inputBox()->setPlainText(typedBefore);
+    inputBox()->setBoxText(typedBefore);
     m_window->setResultsText(QStringLiteral("results"));
     ModalDriver driver;
     click("PushButton1");
@@ -426,7 +427,7 @@ void InputResultsCommandsTest::clearText()
 
 void InputResultsCommandsTest::clearResults()
 {
-    inputBox()->setPlainText(typedBefore);
+    inputBox()->setBoxText(typedBefore);
     m_window->setResultsText(QStringLiteral("results\r\nmore"));
     ModalDriver driver;
     click("PushButton5");

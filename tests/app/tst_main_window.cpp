@@ -3,8 +3,10 @@
 #include "support/modal_driver.h"
 #include "tools/tool_catalogue.h"
 #include "ui/application_title.h"
+#include "ui/text_box.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -24,6 +26,8 @@ private slots:
     void runsALineToolThroughThePrompts();
     void validationMessageWhenNothingToWorkOn();
     void inputIsReadExactly();
+    void assistiveTechnologyReadsBothBoxes_data();
+    void assistiveTechnologyReadsBothBoxes();
 
 private:
     template<typename Widget>
@@ -85,7 +89,7 @@ void MainWindowTest::opensWithCaptionToolsAndFocus()
     QCOMPARE(names, toolNames());
     QCOMPARE(selector->currentIndex(), 0); // nothing stored yet
 
-    QCOMPARE(QApplication::focusWidget(), child<QPlainTextEdit>("Text1"));
+    QCOMPARE(QApplication::focusWidget(), child<TextBox>("Text1"));
     QVERIFY(!child<QPlainTextEdit>("Text2")->isEnabled());
     for (const char *name : {"PushButton1", "PushButton2", "PushButton3", "PushButton4", "PushButton5",
                              "PushButton6", "PushButton7", "PushButton8", "PushButton9"})
@@ -110,7 +114,7 @@ void MainWindowTest::remembersTheChosenTool()
 void MainWindowTest::runsALineToolThroughThePrompts()
 {
     openWindow();
-    auto *input = child<QPlainTextEdit>("Text1");
+    auto *input = child<TextBox>("Text1");
     QTest::keyClicks(input, "beta");
     QTest::keyClick(input, Qt::Key_Return);
     QTest::keyClicks(input, "alpha");
@@ -157,12 +161,12 @@ void MainWindowTest::validationMessageWhenNothingToWorkOn()
 void MainWindowTest::inputIsReadExactly()
 {
     openWindow();
-    auto *input = child<QPlainTextEdit>("Text1");
+    auto *input = child<TextBox>("Text1");
     // Every kind of line break becomes one; no-break spaces and tabs stay.
-    input->setPlainText(QString::fromUtf16(u"a\u00A0b\rc\nd\r\n\te"));
+    input->setBoxText(QString::fromUtf16(u"a\u00A0b\rc\nd\r\n\te"));
     QCOMPARE(m_window->inputText(), QString::fromUtf16(u"a\u00A0b\r\nc\r\nd\r\n\te"));
     QVERIFY(!m_window->inputIsEmpty());
-    input->clear();
+    input->setBoxText(u"");
     QVERIFY(m_window->inputIsEmpty());
 
     // Shift+Enter types an ordinary line break, not a soft one the tools would miss.
@@ -170,6 +174,33 @@ void MainWindowTest::inputIsReadExactly()
     QTest::keyClick(input, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(input, "b");
     QCOMPARE(m_window->inputText(), "a\r\nb");
+}
+
+void MainWindowTest::assistiveTechnologyReadsBothBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("input box") << "Text1" << "Text To Manipulate";
+    QTest::newRow("Results box") << "Text2" << "Results";
+}
+
+void MainWindowTest::assistiveTechnologyReadsBothBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, name);
+    openWindow();
+    // Far more than either box shows.
+    const QString text = QString::fromUtf16(u"caf\u00E9 \u00A0line\r\n").repeated(20000);
+    child<TextBox>("Text1")->setBoxText(text);
+    m_window->setResultsText(text);
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child<QWidget>(qPrintable(box)));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QAccessibleTextInterface *textInterface = accessible->textInterface();
+    QVERIFY(textInterface);
+    QCOMPARE(textInterface->text(0, textInterface->characterCount()), text);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "support/window_fixture.h"
 #include "support/modal_driver.h"
+#include "ui/text_box.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -78,13 +79,13 @@ void PromptToolsWindowTest::runThroughTheWindow()
     Form1 window(noHomePage());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    auto *text1 = window.findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+    auto *text1 = window.findChild<TextBox *>(QStringLiteral("Text1"));
     auto *selector = window.findChild<QComboBox *>(QStringLiteral("cmbOperation"));
     auto *start = window.findChild<QPushButton *>(QStringLiteral("PushButton2"));
     auto *text2 = window.findChild<QPlainTextEdit *>(QStringLiteral("Text2"));
     QVERIFY(text1 && selector && start && text2);
 
-    text1->setPlainText(input);
+    text1->setBoxText(input);
     selector->setCurrentIndex(selector->findText(tool));
     QCOMPARE(selector->currentText(), tool);
 

@@ -6,11 +6,11 @@
 #include "support/modal_driver.h"
 #include "support/scripted_host.h"
 #include "ui/application_title.h"
+#include "ui/text_box.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -106,7 +106,7 @@ void StartUpTest::unusableStoredToolLeavesNoSelection()
     QCOMPARE(selector->currentIndex(), -1);
     QCOMPARE(selector->count(), 15);
 
-    m_window->findChild<QPlainTextEdit *>("Text1")->setPlainText("text");
+    m_window->findChild<TextBox *>("Text1")->setBoxText(u"text");
     ModalDriver driver;
     driver.pressOk();
     QTest::mouseClick(m_window->findChild<QPushButton *>("PushButton2"), Qt::LeftButton);

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "support/window_fixture.h"
 #include "support/modal_driver.h"
+#include "ui/text_box.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -72,7 +73,7 @@ void TwoTextWindowTest::secondTextFromTheDialog()
     Form1 window(noHomePage());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.findChild<QPlainTextEdit *>("Text1")->setPlainText("\r\none\r\ntwo\r\nthree");
+    window.findChild<TextBox *>("Text1")->setBoxText(u"\r\none\r\ntwo\r\nthree");
     auto *selector = window.findChild<QComboBox *>("cmbOperation");
     selector->setCurrentIndex(selector->findText(tool));
     QCOMPARE(selector->currentText(), tool);
@@ -81,7 +82,7 @@ void TwoTextWindowTest::secondTextFromTheDialog()
     ModalDriver driver;
     driver.act([&](QWidget *dialog) {
         pointerWhileOpen = window.pointer().shape();
-        auto *box = dialog->findChild<QPlainTextEdit *>("Text3");
+        auto *box = dialog->findChild<TextBox *>("Text3");
         QApplication::clipboard()->setText(pasted);
         if (box)
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);

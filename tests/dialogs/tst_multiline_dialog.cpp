@@ -6,10 +6,10 @@
 #include "support/cursor_fixture.h"
 #include "support/modal_driver.h"
 #include "ui/application_icon.h"
+#include "ui/text_box.h"
 
 #include <QClipboard>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -63,7 +63,8 @@ void MultilineDialogTest::layout()
     Form2 dialog;
     auto *widget = child<QWidget>(dialog, name.toLatin1().constData());
     QCOMPARE(widget->geometry(), geometry);
-    QCOMPARE(widget->property(qobject_cast<QPlainTextEdit *>(widget) ? "plainText" : "text").toString(), caption);
+    auto *box = qobject_cast<TextBox *>(widget);
+    QCOMPARE(box ? box->text() : widget->property("text").toString(), caption);
     QCOMPARE(widget->font().family(), QFont(QStringLiteral("Arial")).family());
     QCOMPARE(widget->font().pointSizeF(), pointSize);
     QVERIFY(widget->font().bold());
@@ -81,17 +82,17 @@ void MultilineDialogTest::windowAndColours()
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)));
     QCOMPARE(dialog.geometry().center(), dialog.screen()->availableGeometry().center());
 
-    auto *text = child<QPlainTextEdit>(dialog, "Text3");
+    auto *text = child<TextBox>(dialog, "Text3");
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(text->wrapMode(), QsciScintilla::WrapWord);
     QVERIFY(text->isEnabled() && !text->isReadOnly());
 
     // The load step gives the dialog and its label the button face; the box keeps its own colours.
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     QCOMPARE(dialog.palette().color(QPalette::Window), buttonFace);
     QCOMPARE(child<QLabel>(dialog, "Label1")->palette().color(QPalette::Window), buttonFace);
-    QCOMPARE(text->palette().color(QPalette::Base), QApplication::palette(text).color(QPalette::Base));
+    QCOMPARE(text->paper(), QApplication::palette(text).color(QPalette::Base));
 
     QCOMPARE(dialog.windowIcon().availableSizes(), applicationIcon().availableSizes());
     QCOMPARE(dialog.windowIcon().pixmap(32).toImage(), applicationIcon().pixmap(32).toImage());
@@ -102,7 +103,7 @@ void MultilineDialogTest::windowAndColours()
 enum class Entry { Typed, Pasted, Inserted };
 Q_DECLARE_METATYPE(Entry)
 
-static void enterText(QPlainTextEdit *box, Entry entry, const QString &text)
+static void enterText(TextBox *box, Entry entry, const QString &text)
 {
     switch (entry) {
     case Entry::Typed:
@@ -121,7 +122,7 @@ static void enterText(QPlainTextEdit *box, Entry entry, const QString &text)
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         break;
     case Entry::Inserted:
-        box->insertPlainText(text);
+        box->insert(text);
         break;
     }
 }
@@ -155,7 +156,7 @@ void MultilineDialogTest::okStoresTheText()
     Form2 dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    enterText(child<QPlainTextEdit>(dialog, "Text3"), entry, text);
+    enterText(child<TextBox>(dialog, "Text3"), entry, text);
     QTest::mouseClick(child<QPushButton>(dialog, "PushButton6"), Qt::LeftButton);
 
     QVERIFY(!dialog.isVisible());
@@ -179,7 +180,7 @@ void MultilineDialogTest::closingWithoutOkStoresEmpty()
     Form2 dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    auto *text = child<QPlainTextEdit>(dialog, "Text3");
+    auto *text = child<TextBox>(dialog, "Text3");
     enterText(text, Entry::Typed, "typed");
     if (how == "Cancel")
         QTest::mouseClick(child<QPushButton>(dialog, "PushButton3"), Qt::LeftButton);
@@ -247,12 +248,12 @@ void MultilineDialogTest::everyShowingIsFresh()
     ModalDriver driver;
     for (const char *answer : {"first text", "second text"}) {
         driver.act([&showings, answer](QWidget *dialog) {
-            auto *box = child<QPlainTextEdit>(*dialog, "Text3");
+            auto *box = child<TextBox>(*dialog, "Text3");
             showings.append({qobject_cast<Form2 *>(dialog) != nullptr,
                              dialog->windowModality() == Qt::ApplicationModal, QApplication::focusWidget() == box,
                              dialog->windowTitle(),
-                             box->toPlainText()});
-            box->insertPlainText(QString::fromLatin1(answer));
+                             box->text()});
+            box->insert(QString::fromLatin1(answer));
             QTest::mouseClick(child<QPushButton>(*dialog, "PushButton6"), Qt::LeftButton);
         });
     }

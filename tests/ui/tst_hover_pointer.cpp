@@ -4,11 +4,11 @@
 #include "support/window_fixture.h"
 #include "support/cursor_fixture.h"
 #include "support/modal_driver.h"
+#include "ui/text_box.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -58,7 +58,7 @@ static void moveAlong(QWidget &window, const QStringList &path)
 static Qt::CursorShape shownOver(QWidget &window, const QString &name)
 {
     QWidget *widget = name == window.objectName() ? &window : window.findChild<QWidget *>(name);
-    if (auto *box = qobject_cast<QPlainTextEdit *>(widget))
+    if (auto *box = qobject_cast<QAbstractScrollArea *>(widget))
         widget = box->viewport();
     return widget->cursor().shape();
 }
@@ -170,7 +170,7 @@ void HoverPointerTest::handPictureFromFile()
 // lets events through.
 static void sendMove(QWidget *widget)
 {
-    if (auto *box = qobject_cast<QPlainTextEdit *>(widget))
+    if (auto *box = qobject_cast<QAbstractScrollArea *>(widget))
         widget = box->viewport();
     const QPoint spot = spotOn(widget);
     QMouseEvent move(QEvent::MouseMove, spot, widget->mapToGlobal(spot), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -182,7 +182,7 @@ void HoverPointerTest::busyPointerStaysWhileStartManipulatingWorks()
     Form1 window(noHomePage());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.findChild<QPlainTextEdit *>("Text1")->setPlainText("a");
+    window.findChild<TextBox *>("Text1")->setBoxText(u"a");
     auto *selector = window.findChild<QComboBox *>("cmbOperation");
     selector->setCurrentIndex(selector->findText("Remove Lines of Text Containing X"));
     const QList<QPushButton *> buttons = window.findChildren<QPushButton *>();
@@ -199,7 +199,7 @@ void HoverPointerTest::busyPointerStaysWhileStartManipulatingWorks()
         for (QWidget *target : targets) {
             sendMove(target);
             settings.append(window.pointer().shape());
-            QWidget *shownOn = target == targets[2] ? static_cast<QPlainTextEdit *>(target)->viewport() : target;
+            QWidget *shownOn = target == targets[2] ? static_cast<QAbstractScrollArea *>(target)->viewport() : target;
             shown.append(shownOn->cursor().shape());
         }
         QMetaObject::invokeMethod(prompt, "reject");

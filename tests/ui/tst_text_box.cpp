@@ -1,0 +1,255 @@
+#include "ui/text_box.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+// The editing box through its real widget: text set, typed, pasted, copied,
+// undone, always read back exactly.
+class TextBoxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void setTextReadsBackExactly_data();
+    void setTextReadsBackExactly();
+    void pasteKeepsEveryCharacter_data();
+    void pasteKeepsEveryCharacter();
+    void copyGivesTheStoredText();
+    void typingBreaksSelectionAndUndo_data();
+    void typingBreaksSelectionAndUndo();
+    void setTextStartsAfresh();
+    void editorLineCommandsAreOff_data();
+    void editorLineCommandsAreOff();
+    void looksLikeItsWindow();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    TextBox *m_box = nullptr;
+};
+
+void TextBoxTest::init()
+{
+    m_window = std::make_unique<QWidget>();
+    m_window->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+    m_window->resize(400, 200);
+    m_box = new TextBox(m_window.get());
+    m_box->setGeometry(10, 10, 300, 150);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_box->setFocus();
+}
+
+void TextBoxTest::cleanup()
+{
+    m_window.reset();
+}
+
+// A NUL character is kept when a text is set but cuts a paste short:
+// QScintilla hands pasted bytes on as a C string.
+static void addExactnessRows(bool withNul)
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read"); // what the tools get
+
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("every kind of line break") << QStringLiteral("a\rb\nc\r\nd\n\re\r\r\n")
+                                              << QStringLiteral("a\r\nb\r\nc\r\nd\r\n\r\ne\r\n\r\n");
+    const QString kept = QString::fromUtf16(u"\u00A0x\tq\u2028y\u2029z\u000Bw\u000C\u0085");
+    QTest::newRow("no-break space, tab, U+2028 and other separators") << kept << kept;
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    if (withNul)
+        QTest::newRow("NUL character") << nul << nul;
+    const QString lone = QStringLiteral("high ") + QChar(0xD800) + QStringLiteral(" low ") + QChar(0xDFFF)
+                         + QStringLiteral(" end ") + QChar(0xDBFF);
+    QTest::newRow("lone surrogates") << lone << lone;
+    const QString reversed = QString(QChar(0xDC00)) + QChar(0xD800);
+    QTest::newRow("low surrogate before high") << reversed << reversed;
+    const QString wide = QString::fromUtf16(u"😀 日本 é ∑ \U0010FFFF \uFFFD \uFEFF");
+    QTest::newRow("two-, three- and four-byte characters") << wide << wide;
+    QTest::newRow("lone surrogate beside CR LF") << QString(QChar(0xD83D)) + QStringLiteral("\r\n")
+                                                 << QString(QChar(0xD83D)) + QStringLiteral("\r\n");
+}
+
+void TextBoxTest::setTextReadsBackExactly_data()
+{
+    addExactnessRows(true);
+}
+
+void TextBoxTest::setTextReadsBackExactly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    m_box->setBoxText(text);
+    QCOMPARE(m_box->boxText(), read);
+    QCOMPARE(m_box->isEmpty(), text.isEmpty());
+}
+
+void TextBoxTest::pasteKeepsEveryCharacter_data()
+{
+    addExactnessRows(false);
+}
+
+void TextBoxTest::pasteKeepsEveryCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    m_box->setBoxText(u"[]");
+    QTest::keyClick(m_box, Qt::Key_Right);
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_box->boxText(), QStringLiteral("[") + read + QStringLiteral("]"));
+    // Word wrap, held while the text went in, is back.
+    QTRY_COMPARE(m_box->wrapMode(), QsciScintilla::WrapWord);
+}
+
+void TextBoxTest::copyGivesTheStoredText()
+{
+    const QString text = QStringLiteral("x") + QChar(0xDC01) + QString::fromUtf16(u"\u00A0\r\ny\u2028");
+    m_box->setBoxText(text);
+    QTest::keyClick(m_box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+
+    // Cut takes it out of the box as well.
+    QTest::keyClick(m_box, Qt::Key_Home);
+    QTest::keyClick(m_box, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(m_box, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), "x");
+    QCOMPARE(m_box->boxText(), text.sliced(1));
+}
+
+// Keys typed into the box: letters as themselves, '\n' Return, '\v'
+// Shift+Return, '<' Backspace, '^' Shift+Home (select to the start of the
+// line), 'z' Ctrl+Z, 'y' Ctrl+Y.
+static void typeKeys(QWidget *box, const QString &keys)
+{
+    for (QChar key : keys) {
+        switch (key.unicode()) {
+        case u'\n':
+            QTest::keyClick(box, Qt::Key_Return);
+            break;
+        case u'\v':
+            QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
+            break;
+        case u'<':
+            QTest::keyClick(box, Qt::Key_Backspace);
+            break;
+        case u'^':
+            QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+            break;
+        case u'z':
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case u'y':
+            QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+            break;
+        default:
+            QTest::keyClicks(box, QString(key));
+        }
+    }
+}
+
+void TextBoxTest::typingBreaksSelectionAndUndo_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("read");
+
+    QTest::newRow("Return") << "ab\ncd" << "ab\r\ncd";
+    QTest::newRow("Shift+Return is an ordinary break") << "ab\vcd" << "ab\r\ncd";
+    QTest::newRow("Backspace joins lines") << "ab\n<cd" << "abcd";
+    QTest::newRow("typing replaces the selection") << "ab\ncd^X" << "ab\r\nX";
+    QTest::newRow("undo") << "ab\ncd^Xz" << "ab\r\ncd";
+    QTest::newRow("undo then redo") << "ab\ncd^Xzy" << "ab\r\nX";
+    QTest::newRow("undo everything typed") << "abzzzzzz" << "";
+}
+
+void TextBoxTest::typingBreaksSelectionAndUndo()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, read);
+    typeKeys(m_box, keys);
+    QCOMPARE(m_box->boxText(), read);
+}
+
+void TextBoxTest::editorLineCommandsAreOff_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    QTest::newRow("Ctrl+L cuts no line") << int(Qt::Key_L) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+L deletes no line") << int(Qt::Key_L) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+D duplicates nothing") << int(Qt::Key_D) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+T swaps no lines") << int(Qt::Key_T) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+U keeps the case") << int(Qt::Key_U) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+U keeps the case") << int(Qt::Key_U) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Shift+Backspace keeps the line") << int(Qt::Key_Backspace)
+                                                         << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Shift+Delete keeps the line") << int(Qt::Key_Delete)
+                                                      << int(Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+// Keys an ordinary text box does nothing with leave the text as it is.
+void TextBoxTest::editorLineCommandsAreOff()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    m_box->setBoxText(u"ab cd\r\nEf");
+    QTest::keyClick(m_box, Qt::Key_Down);
+    QTest::keyClick(m_box, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(m_box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_box->boxText(), "ab cd\r\nEf");
+
+    // Insert leaves typing in insert mode.
+    QTest::keyClick(m_box, Qt::Key_Insert);
+    QTest::keyClick(m_box, Qt::Key_End);
+    QTest::keyClick(m_box, Qt::Key_Left);
+    QTest::keyClicks(m_box, "x");
+    QCOMPARE(m_box->boxText(), "ab cd\r\nExf");
+}
+
+void TextBoxTest::setTextStartsAfresh()
+{
+    typeKeys(m_box, "typed");
+    m_box->setBoxText(u"loaded\r\ntext");
+    // Undo does not bring back what was there before the text was set.
+    QTest::keyClick(m_box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_box->boxText(), "loaded\r\ntext");
+    // The text cursor is at the start.
+    typeKeys(m_box, ">");
+    QCOMPARE(m_box->boxText(), ">loaded\r\ntext");
+}
+
+void TextBoxTest::looksLikeItsWindow()
+{
+    // Scintilla draws with its styles' font: the window's.
+    for (const long style : {0L, long(QsciScintillaBase::STYLE_DEFAULT)}) {
+        char family[64] = {};
+        m_box->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, style, family);
+        QCOMPARE(QString::fromUtf8(family), m_window->font().family());
+        QCOMPARE(m_box->font(), m_window->font());
+        QCOMPARE(m_box->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, style), 9);
+        // QScintilla keeps Qt's own weight there, negated.
+        QCOMPARE(-m_box->SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style), long(QFont::Bold));
+    }
+    const QPalette colours = QApplication::palette(m_box);
+    QCOMPARE(m_box->color(), colours.color(QPalette::Text));
+    QCOMPARE(m_box->paper(), colours.color(QPalette::Base));
+    QCOMPARE(m_box->wrapMode(), QsciScintilla::WrapWord);
+    QCOMPARE(m_box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(m_box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(m_box->verticalScrollBar()->isVisible());
+    QVERIFY(!m_box->horizontalScrollBar()->isVisible());
+    for (int margin = 0; margin < 5; ++margin)
+        QCOMPARE(m_box->marginWidth(margin), 0);
+
+    // A line longer than the box wraps at its width.
+    m_box->setBoxText(QString(40, u'w').append(u' ').repeated(20));
+    QApplication::processEvents();
+    QVERIFY(m_box->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0L) > 1);
+}
+
+QTEST_MAIN(TextBoxTest)
+#include "tst_text_box.moc"
