@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,12 +46,10 @@ FileDialogSeen describe(QFileDialog &dialog)
             dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text()};
 }
 
-// The line number of a report as the message box shows it (CRs shown as line breaks).
-int shownReportLine(const QString &shownText)
+// The line of a shown report that names the procedure and the step.
+QString shownReportPlace(const QString &shownText)
 {
-    static const QRegularExpression atLine(QStringLiteral(" at line (\\d+)\n\n"));
-    const QRegularExpressionMatch match = atLine.match(shownText);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    return shownText.section(u'\n', 1, 1);
 }
 
 QByteArray fileBytes(const QString &path)
@@ -353,8 +350,7 @@ void InputResultsCommandsTest::load()
     const ModalDriver::Seen &report = driver.seen()[1];
     QCOMPARE(report.title, "Application Error");
     QVERIFY2(report.text.contains(reportSays), qPrintable(report.text));
-    QVERIFY(report.text.contains(QStringLiteral("in Lexiweave2021/08/31.Form1.PushButton4_Click ")));
-    QCOMPARE(shownReportLine(report.text), 112);
+    QCOMPARE(shownReportPlace(report.text), "in Lexiweave2021/08/31.Form1.PushButton4_Click at line 112");
     QCOMPARE(m_pointersDuringMessages, QList{WindowPointer::Shape::Busy});
 }
 
@@ -410,8 +406,7 @@ void InputResultsCommandsTest::missingSampleKeepsTheText()
     const ModalDriver::Seen &report = driver.seen()[0];
     QCOMPARE(report.title, "Application Error");
     QVERIFY2(report.text.startsWith(QStringLiteral("File not found: \"%1\"\n").arg(sample)), qPrintable(report.text));
-    QVERIFY(report.text.contains(QStringLiteral("in Lexiweave2021/08/31.Form1.PushButton8_Click ")));
-    QCOMPARE(shownReportLine(report.text), 100);
+    QCOMPARE(shownReportPlace(report.text), "in Lexiweave2021/08/31.Form1.PushButton8_Click at line 100");
 }
 
 void InputResultsCommandsTest::clearText()
@@ -539,8 +534,7 @@ void InputResultsCommandsTest::save()
     const ModalDriver::Seen &report = driver.seen().constLast();
     QCOMPARE(report.title, "Application Error");
     QVERIFY2(report.text.contains(reportSays), qPrintable(report.text));
-    QVERIFY(report.text.contains(QStringLiteral("in Lexiweave2021/08/31.Form1.PushButton6_Click ")));
-    QCOMPARE(shownReportLine(report.text), 122);
+    QCOMPARE(shownReportPlace(report.text), "in Lexiweave2021/08/31.Form1.PushButton6_Click at line 122");
     QCOMPARE(m_pointersDuringMessages.constLast(), WindowPointer::Shape::Busy);
 }
 
@@ -585,7 +579,7 @@ void InputResultsCommandsTest::fullDiskNeverDestroysTheOldFile()
     QCOMPARE(fileBytes(file), old);
     QCOMPARE(driver.seen().size(), 3);
     QCOMPARE(driver.seen()[2].title, "Application Error");
-    QCOMPARE(shownReportLine(driver.seen()[2].text), 122);
+    QCOMPARE(shownReportPlace(driver.seen()[2].text), "in Lexiweave2021/08/31.Form1.PushButton6_Click at line 122");
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.txt")}); // no leftovers
     QCOMPARE(m_window->pointer().shape(), WindowPointer::Shape::Default);
 }

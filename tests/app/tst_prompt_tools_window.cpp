@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 // Tools that ask questions, run through the real window: the real prompts,
@@ -21,13 +20,11 @@ private slots:
 };
 
 // One line per dialog seen: its kind, its title and its text, the error
-// report cut down to the line number it names.
+// report cut down to the line that names its procedure and step.
 static QString describe(const ModalDriver::Seen &seen)
 {
-    if (seen.title == u"Application Error") {
-        static const QRegularExpression atLine(QStringLiteral(" at line (\\d+)\n"));
-        return QStringLiteral("report at line ") + atLine.match(seen.text).captured(1);
-    }
+    if (seen.title == u"Application Error")
+        return QStringLiteral("report ") + seen.text.section(u'\n', 1, 1);
     return seen.className + u' ' + seen.title + QStringLiteral(" | ") + seen.text;
 }
 
@@ -58,14 +55,14 @@ void PromptToolsWindowTest::runThroughTheWindow_data()
                                       << "abc\r\ndef\r\ng\r\nhi" << QStringList{countPrompt, done};
     QTest::newRow("characters count, not a number")
         << "Add Line Breaks (Characters Count Related)" << "abcdefg" << QStringList{"abc"} << ""
-        << QStringList{countPrompt, "report at line 160", done};
+        << QStringList{countPrompt, "report in Lexiweave2021/08/31.Form1.PushButton2_Click at line 160", done};
     QTest::newRow("column") << "Delimited Column Extractor Tool" << "a,b,c\nd,e,f" << QStringList{",", "1"} << "b\r\ne"
                             << QStringList{delimiterPrompt, positionPrompt, done};
     QTest::newRow("column, line too short") << "Delimited Column Extractor Tool" << "a,b\nc\nd,e" << QStringList{",", "1"}
-                                            << "b" << QStringList{delimiterPrompt, positionPrompt, "report at line 222", done};
+                                            << "b" << QStringList{delimiterPrompt, positionPrompt, "report in Lexiweave2021/08/31.Form1.PushButton2_Click at line 222", done};
     QTest::newRow("column, position not a number")
         << "Delimited Column Extractor Tool" << "a,b\nc,d" << QStringList{",", "x"} << "a\r\nc"
-        << QStringList{delimiterPrompt, positionPrompt, "report at line 220", done};
+        << QStringList{delimiterPrompt, positionPrompt, "report in Lexiweave2021/08/31.Form1.PushButton2_Click at line 220", done};
 }
 
 void PromptToolsWindowTest::runThroughTheWindow()
