@@ -23,10 +23,10 @@ while (($#)); do
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
-window=$(realpath "$build/bin/lexiweave_bench_window")
+window=$(realpath "$build/bench/lexiweave_bench_window")
 cli=$(realpath "$build/bin/lexiweave-cli")
 for program in "$window" "$cli"; do
-  [[ -x $program ]] || { echo "no program at $program: build it first" >&2; exit 2; }
+  [[ -x $program ]] || { echo "no program at $program: build it with -DLEXIWEAVE_BENCHMARKS=ON first" >&2; exit 2; }
 done
 
 work=$(mktemp -d)

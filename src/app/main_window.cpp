@@ -38,7 +38,8 @@ static Widget *placed(Parent *parent, const char *name, QRect geometry)
     return widget;
 }
 
-Form1::Form1(const HomePageServices &homePage)
+Form1::Form1(const HomePageServices &homePage, const QString &applicationFolder)
+    : m_applicationFolder(applicationFolder)
 {
     buildLayout();
     Form_Load(homePage);
@@ -124,8 +125,8 @@ void Form1::Form_Load(const HomePageServices &homePage)
 {
     Procedure procedure = commandProcedure(ProcedurePath::Form1_Form_Load);
 
-    procedure.step(100, [&] { ApplySkin(*this); });
-    const QString pointerFile = applicationFile(QStringLiteral("HAND-M.CUR"));
+    procedure.step(100, [&] { ApplySkin(*this, m_applicationFolder); });
+    const QString pointerFile = applicationFile(m_applicationFolder, QStringLiteral("HAND-M.CUR"));
     if (procedure.test(104, [&] { return FileExists(pointerFile); }))
         procedure.step(106, [&] { m_pointer.setCustomPicture(loadCursorFile(pointerFile)); });
     procedure.step(108, [&] { MaybeOpenHomePage(homePage, homePageAddress()); });

@@ -2,6 +2,7 @@
 
 #include "app/home_page.h"
 #include "app/window_tool_host.h"
+#include "common/application_folder.h"
 #include "common/error_report.h"
 #include "tools/run_command.h"
 #include "ui/file_dialog.h"
@@ -21,7 +22,12 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit Form1(const HomePageServices &homePage = HomePageServices::desktop());
+    // The optional files (skin, pointer picture, sample text, accent
+    // converter) are looked for in applicationFolder.
+    explicit Form1(const HomePageServices &homePage = HomePageServices::desktop(),
+                   const QString &applicationFolder = ::applicationFolder());
+
+    const QString &applicationFolder() const { return m_applicationFolder; }
 
     // The input box's text with CR LF line breaks, every character as stored.
     QString inputText() const;
@@ -77,6 +83,7 @@ private:
     QPushButton *PushButton8;
     QPushButton *PushButton9;
 
+    const QString m_applicationFolder;
     WindowPointer m_pointer{*this};
     WindowToolHost m_toolHost{*this};
     RunCommand m_runCommand;

@@ -9,9 +9,9 @@
 #include <QStringDecoder>
 #include <QWidget>
 
-void ApplySkin(QWidget &window)
+void ApplySkin(QWidget &window, const QString &applicationFolder)
 {
-    const QString path = applicationFile(QStringLiteral("x/o.cjs"));
+    const QString path = applicationFile(applicationFolder, QStringLiteral("x/o.cjs"));
     const QFileInfo info(path);
     if (!info.isFile() || info.isHidden())
         return;

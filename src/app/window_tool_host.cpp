@@ -1,7 +1,6 @@
 #include "app/window_tool_host.h"
 
 #include "app/main_window.h"
-#include "common/application_folder.h"
 #include "common/globals.h"
 #include "dialogs/multiline_dialog.h"
 #include "ui/prompt.h"
@@ -56,7 +55,7 @@ QString WindowToolHost::prompt(const QString &text, const QString &title)
 void WindowToolHost::loadMultilineDialog(const QString &title)
 {
     // A fresh dialog every time: an empty box, and the load step runs again.
-    m_multilineDialog = std::make_unique<Form2>(&m_window);
+    m_multilineDialog = std::make_unique<Form2>(&m_window, m_window.applicationFolder());
     m_multilineDialog->setWindowTitle(title);
 }
 
@@ -64,7 +63,7 @@ QString WindowToolHost::showMultilineDialog()
 {
     // Showing a dialog that is not loaded loads it, with its design title.
     if (!m_multilineDialog)
-        m_multilineDialog = std::make_unique<Form2>(&m_window);
+        m_multilineDialog = std::make_unique<Form2>(&m_window, m_window.applicationFolder());
     // The dialog leaves its answer in strMultilineText whichever way it closes.
     m_multilineDialog->exec();
     m_multilineDialog.reset();
@@ -73,5 +72,5 @@ QString WindowToolHost::showMultilineDialog()
 
 QString WindowToolHost::applicationFolder() const
 {
-    return ::applicationFolder();
+    return m_window.applicationFolder();
 }

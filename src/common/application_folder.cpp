@@ -7,7 +7,7 @@ QString applicationFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-QString applicationFile(const QString &relativeName)
+QString applicationFile(const QString &folder, const QString &relativeName)
 {
-    return applicationFolder() + u'/' + relativeName;
+    return folder + u'/' + relativeName;
 }

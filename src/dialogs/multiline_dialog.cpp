@@ -21,10 +21,10 @@ static QRect twips(int left, int top, int width, int height)
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
-Form2::Form2(QWidget *parent) : QDialog(parent)
+Form2::Form2(QWidget *parent, const QString &applicationFolder) : QDialog(parent)
 {
     buildLayout();
-    Form_Load();
+    Form_Load(applicationFolder);
 }
 
 void Form2::buildLayout()
@@ -69,13 +69,13 @@ void Form2::buildLayout()
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void Form2::Form_Load()
+void Form2::Form_Load(const QString &applicationFolder)
 {
     Procedure procedure(ProcedurePath::Form2_Form_Load, [this](const ErrorReport &report) { showErrorReport(report); });
 
     procedure.step(100, [&] { ApplyButtonFaceColours(*this); });
     procedure.step(102, [&] { setWindowIcon(applicationIcon()); });
-    const QString pointerFile = applicationFile(QStringLiteral("HAND-M.CUR"));
+    const QString pointerFile = applicationFile(applicationFolder, QStringLiteral("HAND-M.CUR"));
     if (procedure.test(106, [&] { return FileExists(pointerFile); }))
         procedure.step(108, [&] { m_pointer.setCustomPicture(loadCursorFile(pointerFile)); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/application_folder.h"
 #include "common/error_report.h"
 #include "ui/window_pointer.h"
 
@@ -18,7 +19,8 @@ class Form2 : public QDialog
 
 public:
     // Lays the dialog out and runs its load step; reports go on top of parent.
-    explicit Form2(QWidget *parent = nullptr);
+    // The pointer picture is looked for in applicationFolder.
+    explicit Form2(QWidget *parent = nullptr, const QString &applicationFolder = ::applicationFolder());
 
     WindowPointer &pointer() { return m_pointer; }
 
@@ -32,7 +34,7 @@ private slots:
 
 private:
     void buildLayout();
-    void Form_Load();
+    void Form_Load(const QString &applicationFolder);
     void showErrorReport(const ErrorReport &report);
 
     QLabel *Label1;

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "support/cli_runner.h"
 #include "support/modal_driver.h"
 #include "support/window_fixture.h"
 #include "ui/text_box.h"
@@ -63,7 +64,7 @@ void AccentWindowTest::removesAccentsThroughTheWindow()
     QFETCH(QString, typed);
     QFETCH(QString, expected);
 
-    Form1 window(noHomePage());
+    Form1 window(noHomePage(), programFolder());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto *text1 = window.findChild<TextBox *>(QStringLiteral("Text1"));

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "common/application_folder.h"
 #include "common/build_settings.h"
+#include "support/cli_runner.h"
 #include "support/window_fixture.h"
 #include "support/modal_driver.h"
 #include "ui/application_title.h"
@@ -178,6 +179,7 @@ private:
     // Queues an answer to a message box, noting the window's pointer meanwhile.
     void answerMessage(ModalDriver &driver, QMessageBox::StandardButton button = QMessageBox::Ok);
 
+    QString m_applicationFolder;
     std::unique_ptr<Form1> m_window;
     std::unique_ptr<QTemporaryDir> m_folder;
     QList<FileDialogSeen> m_fileDialogs;
@@ -190,7 +192,11 @@ void InputResultsCommandsTest::init()
     QVERIFY(m_folder->isValid());
     m_fileDialogs.clear();
     m_pointersDuringMessages.clear();
-    m_window = std::make_unique<Form1>(noHomePage());
+    // The window's own folder holds a copy of the built sample text.
+    m_applicationFolder = newApplicationFolder();
+    QVERIFY(QFile::copy(programFolder() + QStringLiteral("/Sample.txt"),
+                        applicationFile(m_applicationFolder, QStringLiteral("Sample.txt"))));
+    m_window = std::make_unique<Form1>(noHomePage(), m_applicationFolder);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
@@ -382,7 +388,7 @@ void InputResultsCommandsTest::loadSample()
     click("PushButton8");
 
     QCOMPARE(driver.seen().size(), 0);
-    const QByteArray sample = fileBytes(applicationFile(QStringLiteral("Sample.txt")));
+    const QByteArray sample = fileBytes(applicationFile(m_applicationFolder, QStringLiteral("Sample.txt")));
     QVERIFY(sample.size() > 0);
     QString expected = QString::fromUtf8(sample);
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
@@ -391,10 +397,8 @@ void InputResultsCommandsTest::loadSample()
 
 void InputResultsCommandsTest::missingSampleKeepsTheText()
 {
-    const QString sample = applicationFile(QStringLiteral("Sample.txt"));
-    const QString aside = sample + QStringLiteral(".aside");
-    QVERIFY(QFile::rename(sample, aside));
-    const auto restore = qScopeGuard([&] { QFile::rename(aside, sample); });
+    const QString sample = applicationFile(m_applicationFolder, QStringLiteral("Sample.txt"));
+    QVERIFY(QFile::remove(sample));
 
     inputBox()->setBoxText(typedBefore);
     ModalDriver driver;

@@ -42,6 +42,7 @@ private:
     // Opens the window and checks that it reported exactly at these lines of its start-up.
     void openWindowExpectingReportsAt(const QList<int> &lines);
 
+    QString m_folder;
     std::unique_ptr<Form1> m_window;
 };
 
@@ -53,14 +54,12 @@ static QSettings storedSettings()
 void StartUpTest::init()
 {
     storedSettings().remove(QStringLiteral("Operation"));
+    m_folder = newApplicationFolder();
 }
 
 void StartUpTest::cleanup()
 {
     m_window.reset();
-    QDir(applicationFile("x")).removeRecursively();
-    QFile::remove(applicationFile(".x"));
-    QFile::remove(applicationFile("HAND-M.CUR"));
 }
 
 QStringList StartUpTest::openWindowAnsweringReports()
@@ -72,7 +71,7 @@ QStringList StartUpTest::openWindowAnsweringReports()
             texts << box->property("text").toString();
             QMetaObject::invokeMethod(box, "accept");
         });
-    m_window = std::make_unique<Form1>(noHomePage());
+    m_window = std::make_unique<Form1>(noHomePage(), m_folder);
     m_window->show();
     return texts;
 }
@@ -129,9 +128,9 @@ void StartUpTest::skin()
     QFETCH(bool, applied);
     const QByteArray sheet = "QPushButton { color: rgb(1, 2, 3); }";
     if (skinPath.endsWith('/'))
-        QVERIFY(QDir().mkpath(applicationFile(skinPath)));
+        QVERIFY(QDir().mkpath(applicationFile(m_folder, skinPath)));
     else
-        writeBesideProgram(skinPath, sheet);
+        writeInFolder(m_folder, skinPath, sheet);
 
     openWindowExpectingReportsAt({});
     const QColor surface = m_window->palette().color(QPalette::Window);
@@ -159,7 +158,7 @@ void StartUpTest::refusedSkinIsReported()
 {
     QFETCH(QByteArray, sheet);
 
-    writeBesideProgram("x/o.cjs", sheet);
+    writeInFolder(m_folder, "x/o.cjs", sheet);
     openWindowExpectingReportsAt({100});
     QCOMPARE(m_window->styleSheet(), QString());
     QCOMPARE(m_window->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
@@ -172,7 +171,7 @@ void StartUpTest::pointerPicture()
     QVERIFY(!m_window->pointer().hasCustomPicture());
     m_window.reset();
 
-    writeBesideProgram("HAND-M.CUR", cursorFileBytes(3, 5));
+    writeInFolder(m_folder, "HAND-M.CUR", cursorFileBytes(3, 5));
     openWindowExpectingReportsAt({});
     QVERIFY(m_window->pointer().hasCustomPicture());
     m_window->pointer().setShape(WindowPointer::Shape::Custom);
@@ -180,7 +179,7 @@ void StartUpTest::pointerPicture()
     QCOMPARE(m_window->cursor().hotSpot(), QPoint(3, 5));
     m_window.reset();
 
-    writeBesideProgram("HAND-M.CUR", "not a picture");
+    writeInFolder(m_folder, "HAND-M.CUR", "not a picture");
     openWindowExpectingReportsAt({106});
     QVERIFY(!m_window->pointer().hasCustomPicture());
 }

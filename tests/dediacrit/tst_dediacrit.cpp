@@ -1,4 +1,5 @@
 #include "common/text_files.h"
+#include "support/cli_runner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +35,7 @@ static ConverterRun runConverter(const QString &folder)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Dediacrit"), {});
+    process.start(programFolder() + QStringLiteral("/Dediacrit"), {});
     ConverterRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;

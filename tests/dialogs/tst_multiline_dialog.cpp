@@ -22,7 +22,6 @@ class MultilineDialogTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void layout_data();
     void layout();
     void windowAndColours();
@@ -34,11 +33,6 @@ private slots:
     void unloadablePointerPictureIsReported();
     void everyShowingIsFresh();
 };
-
-void MultilineDialogTest::cleanup()
-{
-    QFile::remove(applicationFile("HAND-M.CUR"));
-}
 
 void MultilineDialogTest::layout_data()
 {
@@ -196,12 +190,13 @@ void MultilineDialogTest::closingWithoutOkStoresEmpty()
 
 void MultilineDialogTest::pointerPicture()
 {
+    const QString folder = newApplicationFolder();
     {
-        Form2 withoutFile;
+        Form2 withoutFile(nullptr, folder);
         QVERIFY(!withoutFile.pointer().hasCustomPicture());
     }
-    writeBesideProgram("HAND-M.CUR", cursorFileBytes(3, 5));
-    Form2 dialog;
+    writeInFolder(folder, "HAND-M.CUR", cursorFileBytes(3, 5));
+    Form2 dialog(nullptr, folder);
     QVERIFY(dialog.pointer().hasCustomPicture());
     dialog.pointer().setShape(WindowPointer::Shape::Custom);
     const QCursor hand = child<QPushButton>(dialog, "PushButton6")->cursor();
@@ -211,10 +206,11 @@ void MultilineDialogTest::pointerPicture()
 
 void MultilineDialogTest::unloadablePointerPictureIsReported()
 {
-    writeBesideProgram("HAND-M.CUR", "not a picture");
+    const QString folder = newApplicationFolder();
+    writeInFolder(folder, "HAND-M.CUR", "not a picture");
     ModalDriver driver;
     driver.pressOk();
-    Form2 dialog;
+    Form2 dialog(nullptr, folder);
 
     QCOMPARE(driver.seen().size(), 1);
     QCOMPARE(driver.seen()[0].title, "Application Error");

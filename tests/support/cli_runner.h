@@ -12,8 +12,8 @@ struct CliRun
     QByteArray err;
 };
 
-// The built lexiweave-cli program, and the folder that holds it beside the
-// accent converter.
+// The built lexiweave-cli program, and the program folder of the build that
+// holds it beside the accent converter and the sample text.
 QString cliProgram();
 QString programFolder();
 

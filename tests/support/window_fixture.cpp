@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 HomePageServices noHomePage()
@@ -12,9 +13,19 @@ HomePageServices noHomePage()
     return {[] { return 0.5; }, [](const QUrl &) { QFAIL("no browser may open in a test"); }};
 }
 
-void writeBesideProgram(const QString &name, const QByteArray &bytes)
+QString newApplicationFolder()
 {
-    const QString path = applicationFile(name);
+    // Lives until the test program ends; every call gives an empty folder.
+    static QTemporaryDir root;
+    static int folders = 0;
+    const QString folder = root.filePath(QString::number(++folders));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void writeInFolder(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = applicationFile(folder, name);
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));

@@ -25,6 +25,9 @@ Widget *child(const QObject &parent, const char *name)
     return widget;
 }
 
-// Puts a file beside the program (the test program's own folder), making
-// its folders. The test removes it again in its cleanup.
-void writeBesideProgram(const QString &name, const QByteArray &bytes);
+// A fresh application folder of the test's own for the windows, in place of
+// the program's folder, so tests can put skins and pointer pictures there.
+QString newApplicationFolder();
+
+// Puts a file into that folder, making its folders.
+void writeInFolder(const QString &folder, const QString &name, const QByteArray &bytes);

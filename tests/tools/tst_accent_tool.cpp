@@ -1,3 +1,4 @@
+#include "support/cli_runner.h"
 #include "support/file_signal.h"
 #include "support/scripted_host.h"
 #include "tools/run_command.h"
@@ -90,7 +91,7 @@ void AccentToolTest::realConverter()
     QFETCH(QString, input);
     QFETCH(QString, expected);
 
-    const ScriptedHost host = runTool(toolName, input, {}, {}, QCoreApplication::applicationDirPath());
+    const ScriptedHost host = runTool(toolName, input, {}, {}, programFolder());
     QCOMPARE(host.results, expected);
     QCOMPARE(host.reports, QList<ErrorReport>());
     QCOMPARE(host.messages, QStringList{"Done."});

@@ -18,7 +18,6 @@ class HoverPointerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void mainWindow_data();
     void mainWindow();
     void dialog_data();
@@ -61,11 +60,6 @@ static Qt::CursorShape shownOver(QWidget &window, const QString &name)
     if (auto *box = qobject_cast<QAbstractScrollArea *>(widget))
         widget = box->viewport();
     return widget->cursor().shape();
-}
-
-void HoverPointerTest::cleanup()
-{
-    QFile::remove(applicationFile("HAND-M.CUR"));
 }
 
 static void addPathColumns()
@@ -146,8 +140,9 @@ void HoverPointerTest::dialog()
 
 void HoverPointerTest::handPictureFromFile()
 {
-    writeBesideProgram("HAND-M.CUR", cursorFileBytes(4, 2));
-    Form1 window(noHomePage());
+    const QString folder = newApplicationFolder();
+    writeInFolder(folder, "HAND-M.CUR", cursorFileBytes(4, 2));
+    Form1 window(noHomePage(), folder);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     moveAlong(window, {"Form1", "PushButton9"});
@@ -157,7 +152,7 @@ void HoverPointerTest::handPictureFromFile()
     QCOMPARE(windowHand.hotSpot(), QPoint(4, 2));
     window.hide();
 
-    Form2 dialog;
+    Form2 dialog(nullptr, folder);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     moveAlong(dialog, {"Form2", "PushButton6"});
