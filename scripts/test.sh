@@ -9,8 +9,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 export QT_QPA_PLATFORM=offscreen
-# Qt keeps a few caches for the life of the process; not leaks of ours.
-export ASAN_OPTIONS=detect_leaks=0
+# Leaks of ours fail the sanitizer build; Qt's printing keeps one cache for
+# the life of the process, named in the suppressions file.
+export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan_suppressions.txt:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1
 
 run_tests() {
