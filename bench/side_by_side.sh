@@ -100,6 +100,7 @@ for pair in "${pairs[@]}"; do
   done
   ours_s=$(cut -d' ' -f1 "$work/ours" | median); peer_s=$(cut -d' ' -f1 "$work/peer" | median)
   ours_kb=$(cut -d' ' -f2 "$work/ours" | median); peer_kb=$(cut -d' ' -f2 "$work/peer" | median)
-  awk -v n="$name" -v a="$ours_s" -v b="$peer_s" -v am="$ours_kb" -v bm="$peer_kb" -v p="$peer" 'BEGIN {
-    printf "%-20s %9.3f %9.3f %7.2f %9.1f %9.1f  %s\n", n, a, b, (b > 0 ? a / b : 0), am / 1024, bm / 1024, p }'
+  # The peer's command through the environment: awk -v would expand its backslashes.
+  PEER=$peer awk -v n="$name" -v a="$ours_s" -v b="$peer_s" -v am="$ours_kb" -v bm="$peer_kb" 'BEGIN {
+    printf "%-20s %9.3f %9.3f %7.2f %9.1f %9.1f  %s\n", n, a, b, (b > 0 ? a / b : 0), am / 1024, bm / 1024, ENVIRON["PEER"] }'
 done
