@@ -43,7 +43,7 @@ public:
     QString prompt(const QString &, const QString &) override { return answers.isEmpty() ? QString() : answers.takeFirst(); }
     void loadMultilineDialog(const QString &) override {}
     QString showMultilineDialog() override { return input; }
-    QString applicationFolder() const override { return QCoreApplication::applicationDirPath(); }
+    QString applicationFolder() const override { return QStringLiteral(LEXIWEAVE_PROGRAM_FOLDER); }
 };
 
 // Lines of the given words, many repeated.

@@ -1,8 +1,7 @@
 #include "cli/command_line_host.h"
 
 #include "cli/text_streams.h"
-
-#include <QCoreApplication>
+#include "common/application_folder.h"
 
 CommandLineHost::CommandLineHost(const CatalogueEntry &tool, QString input, QStringList answers, QString secondText)
     : m_tool(tool), m_input(std::move(input)), m_answers(std::move(answers)), m_secondText(std::move(secondText))
@@ -44,7 +43,7 @@ QString CommandLineHost::prompt(const QString &, const QString &)
 
 QString CommandLineHost::applicationFolder() const
 {
-    return QCoreApplication::applicationDirPath();
+    return ::applicationFolder();
 }
 
 void printProblem(QStringView toolShortName, const QString &text)
