@@ -6,6 +6,11 @@
 #
 #   bench/side_by_side.sh [--lines N] [--runs N] [--one-line] [--only TOOL] [--cli PROGRAM]
 #
+# Two more rows time the file routines alone beside `cat`: "read" loads the
+# text as the window does, "read-write" loads it and saves it again
+# (lexiweave_bench_files, built with the benchmarks beside lexiweave-cli's
+# build).
+#
 # The text: N lines (default 1,000,000, about 50 MB of UTF-8) of mixed
 # length, about 30 % of them repeats, with accented and non-Latin letters and
 # comma-separated fields; --one-line removes its line breaks.
@@ -29,6 +34,8 @@ while (($#)); do
 done
 cli=$(realpath "$cli")
 [[ -x $cli ]] || { echo "no program at $cli: build it first (scripts/start.sh builds build/release)" >&2; exit 2; }
+files=$(realpath -m "$(dirname "$cli")/../bench/lexiweave_bench_files")
+[[ -x $files ]] || echo "no $files (configure with -DLEXIWEAVE_BENCHMARKS=ON): the read rows are left out" >&2
 for tool in /usr/bin/time uconv awk; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 2; }
 done
@@ -60,47 +67,57 @@ if ((one_line)); then
 fi
 echo "text: $(wc -l < "$text") line breaks, $(wc -c < "$text") bytes, $(wc -m < "$text") characters; $runs runs each"
 
-# name | our arguments | the peer's command (run by sh, text in $T)
+# name | our command | the peer's command (each run by sh: the text in $T,
+# our programs in $CLI and $FILES, a scratch folder in $W)
 pairs=(
-  "sort|sort|LC_ALL=C sort \"\$T\""
-  "dedupe|dedupe|awk '!seen[\$0]++' \"\$T\""
-  "number|number|awk '{print NR \$0}' \"\$T\""
-  "remove-empty|remove-empty|grep -v '^ *\$' \"\$T\""
-  "remove-containing|remove-containing --containing fox|grep -vF fox \"\$T\""
-  "column|column --delimiter , --column 1|cut -d, -f2 \"\$T\""
-  "count|count|wc -m -w -l \"\$T\""
-  "break-every|break-every --every 40|fold -w 40 \"\$T\""
-  "break-after|break-after --after ,|sed 's/,/,\\n/g' \"\$T\""
-  "prefix-suffix|prefix-suffix --prefix [ --suffix ]|sed 's/^/[/;s/\$/]/' \"\$T\""
-  "remove-line-breaks|remove-line-breaks|tr -d '\\n' < \"\$T\""
-  "merge|merge --second \$T|paste -d '\\n' \"\$T\" \"\$T\""
-  "case|case --to upper|uconv -x Any-Upper < \"\$T\""
-  "remove-accents|remove-accents|uconv -x '::NFD; ::[:Nonspacing Mark:] Remove; ::NFC;' < \"\$T\""
+  "sort|\"\$CLI\" sort \"\$T\"|LC_ALL=C sort \"\$T\""
+  "dedupe|\"\$CLI\" dedupe \"\$T\"|awk '!seen[\$0]++' \"\$T\""
+  "number|\"\$CLI\" number \"\$T\"|awk '{print NR \$0}' \"\$T\""
+  "remove-empty|\"\$CLI\" remove-empty \"\$T\"|grep -v '^ *\$' \"\$T\""
+  "remove-containing|\"\$CLI\" remove-containing --containing fox \"\$T\"|grep -vF fox \"\$T\""
+  "column|\"\$CLI\" column --delimiter , --column 1 \"\$T\"|cut -d, -f2 \"\$T\""
+  "count|\"\$CLI\" count \"\$T\"|wc -m -w -l \"\$T\""
+  "break-every|\"\$CLI\" break-every --every 40 \"\$T\"|fold -w 40 \"\$T\""
+  "break-after|\"\$CLI\" break-after --after , \"\$T\"|sed 's/,/,\\n/g' \"\$T\""
+  "prefix-suffix|\"\$CLI\" prefix-suffix --prefix [ --suffix ] \"\$T\"|sed 's/^/[/;s/\$/]/' \"\$T\""
+  "remove-line-breaks|\"\$CLI\" remove-line-breaks \"\$T\"|tr -d '\\n' < \"\$T\""
+  "merge|\"\$CLI\" merge --second \"\$T\" \"\$T\"|paste -d '\\n' \"\$T\" \"\$T\""
+  "case|\"\$CLI\" case --to upper \"\$T\"|uconv -x Any-Upper < \"\$T\""
+  "remove-accents|\"\$CLI\" remove-accents \"\$T\"|uconv -x '::NFD; ::[:Nonspacing Mark:] Remove; ::NFC;' < \"\$T\""
 )
+if [[ -x $files ]]; then
+  pairs+=(
+    "read|\"\$FILES\" \"\$T\"|cat \"\$T\" > /dev/null"
+    "read-write|\"\$FILES\" \"\$T\" \"\$W/copy.txt\"|cat \"\$T\" > \"\$W/copy.txt\""
+  )
+fi
 
-# One timed run: prints "seconds peak-KiB".
+# One timed run: prints "seconds peak-KiB". The clock is read around it
+# (GNU time gives only hundredths; the fastest peers take a few of those).
 timed() {
-  /usr/bin/time -f '%e %M' -o "$work/time" sh -c "$1" > "$work/out" 2>/dev/null || true
-  tail -n 1 "$work/time"
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f '%M' -o "$work/time" sh -c "$1" > "$work/out" 2>/dev/null || true
+  end=$(date +%s%N)
+  echo "$(( (end - start) / 1000 ))e-6 $(tail -n 1 "$work/time")"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 printf '%-20s %9s %9s %7s %9s %9s  %s\n' tool ours_s peer_s ratio ours_MB peer_MB peer
-export T=$text
+export T=$text CLI=$cli FILES=$files W=$work
 for pair in "${pairs[@]}"; do
   IFS='|' read -r name ours peer <<< "$pair"
   [[ -z $only || $only == "$name" ]] || continue
-  ours_command="exec \"$cli\" $ours \"\$T\""
   : > "$work/ours"; : > "$work/peer"
-  timed "$ours_command" > /dev/null; timed "$peer" > /dev/null # warm-up
+  timed "$ours" > /dev/null; timed "$peer" > /dev/null # warm-up
   for ((i = 0; i < runs; i++)); do
-    timed "$ours_command" >> "$work/ours"
+    timed "$ours" >> "$work/ours"
     timed "$peer" >> "$work/peer"
   done
   ours_s=$(cut -d' ' -f1 "$work/ours" | median); peer_s=$(cut -d' ' -f1 "$work/peer" | median)
   ours_kb=$(cut -d' ' -f2 "$work/ours" | median); peer_kb=$(cut -d' ' -f2 "$work/peer" | median)
   # The peer's command through the environment: awk -v would expand its backslashes.
   PEER=$peer awk -v n="$name" -v a="$ours_s" -v b="$peer_s" -v am="$ours_kb" -v bm="$peer_kb" 'BEGIN {
-    printf "%-20s %9.3f %9.3f %7.2f %9.1f %9.1f  %s\n", n, a, b, (b > 0 ? a / b : 0), am / 1024, bm / 1024, ENVIRON["PEER"] }'
+    printf "%-20s %9.4f %9.4f %7.2f %9.1f %9.1f  %s\n", n, a, b, (b > 0 ? a / b : 0), am / 1024, bm / 1024, ENVIRON["PEER"] }'
 done

@@ -31,30 +31,27 @@ int runTool(const CommandLineRequest &request)
     if (request.secondTextFile && isMissing(*request.secondTextFile))
         return usageFailure(QStringLiteral("%1: no such file").arg(*request.secondTextFile));
 
-    QString input;
+    InputText input;
     QString secondText;
     try {
         input = readInputText(request.inputFile);
         if (request.secondTextFile)
-            secondText = withCrLfBreaks(readInputText(*request.secondTextFile));
+            secondText = readInputText(*request.secondTextFile).text;
     } catch (const Failure &failure) {
         printProblem(tool.shortName, failure.description());
         return Failed;
     }
-    const LineBreakStyle lineBreaks = request.lineBreaks.value_or(lineBreakStyleOf(input));
+    const LineBreakStyle lineBreaks = request.lineBreaks.value_or(input.lineBreaks);
 
-    CommandLineHost host(tool, withCrLfBreaks(std::move(input)), request.answers, std::move(secondText));
+    CommandLineHost host(tool, std::move(input.text), request.answers, std::move(secondText));
     RunCommand().run(host);
     host.dropInput();
     if (!host.hasResults())
         return host.failed() ? Failed : Success;
 
     // A tool that reported a failure still hands over what it wrote.
-    QString results = host.takeResults();
-    if (lineBreaks == LineBreakStyle::Lf)
-        crLfToLf(results);
     try {
-        writeOutputText(std::move(results), request.outputFile);
+        writeOutputText(host.takeResults(), lineBreaks, request.outputFile);
     } catch (const Failure &failure) {
         printProblem(tool.shortName, failure.description());
         return Failed;

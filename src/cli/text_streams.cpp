@@ -4,49 +4,40 @@
 #include "common/text_files.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 
-static QString readStandardInput()
+static QByteArray readStandardInput()
 {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
-    const QByteArray bytes = in.readAll();
+    QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
-    return decodeTextBytes(bytes);
+    return bytes;
 }
 
-QString readInputText(const QString &file)
+InputText readInputText(const QString &file)
 {
-    if (file == u"-")
-        return readStandardInput();
     // The window shows an empty file as the words "empty file"; a script
     // wants the empty text, which the run then refuses with its message.
-    const QFileInfo info(file);
-    if (info.isFile() && info.size() == 0)
-        return QString();
-    return ReadTextFile(file);
+    const QByteArray bytes = file == u"-" ? readStandardInput() : readFileBytes(file);
+    return {decodeTextBytes(bytes, ReadBreaks::CrLf), lineBreakStyleOf(bytes)};
 }
 
-static void writeBytes(std::FILE *stream, const QByteArray &bytes)
+void writeOutputText(QStringView text, LineBreakStyle lineBreaks, const QString &file)
 {
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size())
-        || std::fflush(stream) != 0)
-        throw Failure(QStringLiteral("Cannot write standard output: %1").arg(qt_error_string(errno)));
-}
-
-void writeOutputText(QString text, const QString &file)
-{
+    const WrittenBreaks breaks = lineBreaks == LineBreakStyle::Lf ? WrittenBreaks::Lf : WrittenBreaks::AsStored;
     if (!file.isEmpty()) {
-        WriteTextFile(text, file);
+        WriteTextFile(text, file, breaks);
         return;
     }
-    const QByteArray bytes = text.toUtf8();
-    text.clear();
-    writeBytes(stdout, bytes);
+    const bool written = writeUtf8Pieces(text, breaks, [](QByteArrayView piece) {
+        return std::fwrite(piece.data(), 1, size_t(piece.size()), stdout) == size_t(piece.size());
+    });
+    if (!written || std::fflush(stdout) != 0)
+        throw Failure(QStringLiteral("Cannot write standard output: %1").arg(qt_error_string(errno)));
 }
 
 void printToStandardOutput(const QString &text)

@@ -1,6 +1,8 @@
 #include "common/text_files.h"
 
 #include "common/failure.h"
+#include "common/text_room.h"
+#include "common/utf8_text.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,26 +33,58 @@ static QString decodeUtf16(const QByteArray &bytes, ByteOrder order)
     return text;
 }
 
-QString decodeTextBytes(const QByteArray &bytes)
+// LF, CR LF and a lone CR each become CR LF; a text with no other break is
+// returned as it is.
+static QString withCrLfBreaks(QString text)
 {
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = begin + text.size();
+    // Units the new text needs beyond the old: one for every LF without its
+    // CR and every CR without its LF.
+    qsizetype added = 0;
+    for (const char16_t *p = begin; p != end; ++p) {
+        if (*p == u'\n' ? (p == begin || p[-1] != u'\r') : (*p == u'\r' && (p + 1 == end || p[1] != u'\n')))
+            ++added;
+    }
+    if (added == 0)
+        return text;
+
+    QString result(text.size() + added, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    for (const char16_t *p = begin; p != end; ++p) {
+        if (*p == u'\r') {
+            *out++ = u'\r';
+            *out++ = u'\n';
+            if (p + 1 != end && p[1] == u'\n')
+                ++p;
+        } else if (*p == u'\n') {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = *p;
+        }
+    }
+    return result;
+}
+
+QString decodeTextBytes(const QByteArray &bytes, ReadBreaks breaks)
+{
+    QString text;
     // Only a full byte-order mark makes a file UTF-16: a Windows-1252 text may
     // well begin with the byte of þ or ÿ.
-    if (bytes.startsWith("\xFF\xFE"))
-        return decodeUtf16(bytes, ByteOrder::LowByteFirst);
-    if (bytes.startsWith("\xFE\xFF"))
-        return decodeUtf16(bytes, ByteOrder::HighByteFirst);
-
-    // Stateless: a sequence cut off by the end of the file is an error, not
-    // bytes held back for a next call that never comes (which would drop them
-    // and skip the fallback).
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Not UTF-8: most likely a file written on Windows in its usual code page.
-    QStringDecoder windows1252("windows-1252", QStringConverter::Flag::ConvertInitialBom);
-    return windows1252.decode(bytes);
+    if (bytes.startsWith("\xFF\xFE")) {
+        text = decodeUtf16(bytes, ByteOrder::LowByteFirst);
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        text = decodeUtf16(bytes, ByteOrder::HighByteFirst);
+    } else if (decodeUtf8(bytes, breaks, text)) {
+        return text; // line breaks made on the way
+    } else {
+        // Not UTF-8 (a sequence cut off by the end included): most likely a
+        // file written on Windows in its usual code page.
+        QStringDecoder windows1252("windows-1252", QStringConverter::Flag::ConvertInitialBom);
+        text = windows1252.decode(bytes);
+    }
+    return breaks == ReadBreaks::CrLf ? withCrLfBreaks(std::move(text)) : text;
 }
 
 QString ReadTextFile(const QString &path)
@@ -58,21 +92,35 @@ QString ReadTextFile(const QString &path)
     if (!FileExists(path))
         return QString();
     const QFileInfo info(path);
-    if (info.isDir())
-        throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file").arg(path));
-    if (info.size() <= 0)
+    if (info.size() <= 0 && !info.isDir())
         return QStringLiteral("empty file");
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-    return decodeTextBytes(bytes);
+    return decodeTextBytes(readFileBytes(path));
 }
 
-void WriteTextFile(const QString &text, const QString &path)
+QByteArray readFileBytes(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+    // Read straight into room made once (a pipe or device reads to its end);
+    // the rest catches a file that grew meanwhile.
+    QByteArray bytes;
+    const qint64 size = file.isSequential() ? 0 : file.size();
+    reserveBytes(bytes, size);
+    bytes.resize(size);
+    const qint64 read = file.read(bytes.data(), size);
+    if (read >= 0) {
+        bytes.truncate(read);
+        bytes.append(file.readAll());
+    }
+    if (read < 0 || file.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+    return bytes;
+}
+
+void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks)
 {
     // The new text goes to a temporary file that replaces the target only
     // once complete, which would also replace a device or other special file
@@ -83,10 +131,13 @@ void WriteTextFile(const QString &text, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = text.toUtf8();
+    // Written piece by piece: no UTF-8 copy of the whole text.
+    const bool written = writeUtf8Pieces(text, breaks, [&file](QByteArrayView piece) {
+        return file.write(piece.data(), piece.size()) == piece.size();
+    });
     // commit() does not notice a failed flush of a small write (a full disk):
     // flush first, so a failure never replaces the old file with a short one.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+    if (!written || !file.flush() || !file.commit())
         throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
 }
 

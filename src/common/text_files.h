@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/utf8_text.h"
+
 #include <QString>
 
 // Whole-file text routines. Paths are used exactly as given.
@@ -14,9 +16,14 @@ bool FileExists(const QString &path);
 // Throws Failure when an existing file cannot be opened or read.
 QString ReadTextFile(const QString &path);
 
-// Writes the text as UTF-8, without byte-order mark or final line break.
+// The bytes of a file, whatever its size or kind; throws Failure for a folder
+// or a file that cannot be opened or read.
+QByteArray readFileBytes(const QString &path);
+
+// Writes the text as UTF-8, without byte-order mark or final line break;
+// with WrittenBreaks::Lf every CR LF becomes LF on the way.
 // The old file is replaced only once the new one is complete; throws Failure.
-void WriteTextFile(const QString &text, const QString &path);
+void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks = WrittenBreaks::AsStored);
 
 // Deletes the file after letting pending events run; never reports anything.
 void RemoveFile(const QString &path);
@@ -24,5 +31,6 @@ void RemoveFile(const QString &path);
 // Deletes the file even when it is marked read-only; throws Failure.
 void ForceDeleteFile(const QString &path);
 
-// Decodes bytes by the reading rules of ReadTextFile (no "empty file" rule).
-QString decodeTextBytes(const QByteArray &bytes);
+// Decodes bytes by the reading rules of ReadTextFile (no "empty file" rule);
+// with ReadBreaks::CrLf every line break becomes CR LF on the way.
+QString decodeTextBytes(const QByteArray &bytes, ReadBreaks breaks = ReadBreaks::AsStored);

@@ -1,7 +1,7 @@
 #include "tools/letter_case.h"
 
 #include "common/failure.h"
-#include "tools/text_room.h"
+#include "common/text_room.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>

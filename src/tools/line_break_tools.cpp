@@ -3,7 +3,7 @@
 #include "common/failure.h"
 #include "tools/line_rules.h"
 #include "tools/number_conversion.h"
-#include "tools/text_room.h"
+#include "common/text_room.h"
 #include "tools/text_search.h"
 
 // Room for the text cut into pieces of at least `shortestPiece` code units,

@@ -1,6 +1,6 @@
 #include "tools/line_rules.h"
 
-#include "tools/text_room.h"
+#include "common/text_room.h"
 
 #include <algorithm>
 

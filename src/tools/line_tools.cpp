@@ -2,7 +2,7 @@
 
 #include "tools/line_rules.h"
 #include "tools/line_sort.h"
-#include "tools/text_room.h"
+#include "common/text_room.h"
 #include "tools/text_search.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "tools/two_text_tools.h"
 
 #include "tools/line_rules.h"
-#include "tools/text_room.h"
+#include "common/text_room.h"
 
 // Unlike the input box, the second text may be empty: then it has no lines.
 static QList<QStringView> linesOf(QStringView text)

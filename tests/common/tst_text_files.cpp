@@ -134,16 +134,16 @@ void TextFilesTest::writeReplacesWholeFileWithUtf8()
 
 void TextFilesTest::writeThatCannotHappenFailsAndKeepsTheOldFile()
 {
-    QVERIFY_THROWS_EXCEPTION(Failure, WriteTextFile("x", path("no-such-folder/out.txt")));
+    QVERIFY_THROWS_EXCEPTION(Failure, WriteTextFile(u"x", path("no-such-folder/out.txt")));
 
     QVERIFY(QDir(m_folder->path()).mkdir("a-folder"));
     writeBytes("a-folder/inside.txt", "kept");
-    QVERIFY_THROWS_EXCEPTION(Failure, WriteTextFile("x", path("a-folder")));
+    QVERIFY_THROWS_EXCEPTION(Failure, WriteTextFile(u"x", path("a-folder")));
     QCOMPARE(ReadTextFile(path("a-folder/inside.txt")), "kept");
 
     // A special file (here a pipe; /dev/full alike) is refused, never replaced.
     QVERIFY(mkfifo(QFile::encodeName(path("pipe")).constData(), 0600) == 0);
-    QVERIFY_THROWS_EXCEPTION(Failure, WriteTextFile("x", path("pipe")));
+    QVERIFY_THROWS_EXCEPTION(Failure, WriteTextFile(u"x", path("pipe")));
     QVERIFY(QFileInfo(path("pipe")).exists() && !QFileInfo(path("pipe")).isFile());
 }
 

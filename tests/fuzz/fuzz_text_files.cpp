@@ -1,7 +1,9 @@
 // The file reader against a plain decoding of its rules, in memory and
-// through real files; writing the text and reading it back gives it again.
+// through real files, with line breaks as stored or made CR LF; writing the
+// text and reading it back gives it again.
 
 #include "common/text_files.h"
+#include "common/utf8_text.h"
 #include "fuzz_support.h"
 
 #include <QFile>
@@ -109,11 +111,29 @@ static QString expectedAfterWriting(const QString &text)
     return written;
 }
 
+static QString withCrLf(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(u'\n', QStringLiteral("\r\n"));
+}
+
+// The text as UTF-8 with each CR LF as LF, through the piece writer.
+static QByteArray writtenWithLf(const QString &text)
+{
+    QByteArray bytes;
+    writeUtf8Pieces(text, WrittenBreaks::Lf, [&bytes](QByteArrayView piece) {
+        bytes.append(piece);
+        return true;
+    });
+    return bytes;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = decodeTextBytes(bytes);
     fuzzCheck(size == 0 || text == expectedReading(bytes), "the bytes decode by the rules");
+    fuzzCheck(decodeTextBytes(bytes, ReadBreaks::CrLf) == withCrLf(text), "line breaks become CR LF");
+    fuzzCheck(writtenWithLf(text) == QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8(), "CR LF is written as LF");
 
     // Files cost far more than decoding: one input in 8 (chosen by its bytes,
     // so that a failing one fails again when replayed) goes through real files.

@@ -1,0 +1,143 @@
+#include "common/utf8_text.h"
+
+#include <QStringDecoder>
+#include <QTest>
+
+// The one-pass UTF-8 routines against Qt's own decoder and encoder. The
+// texts are put at every offset within a chunk of sixteen, so that each
+// character meets the sixteen-at-a-time paths at every position.
+class Utf8TextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decodesAsQtDoes_data();
+    void decodesAsQtDoes();
+    void encodesAsQtDoes_data();
+    void encodesAsQtDoes();
+    void encodesAcrossPieces();
+    void writingStopsWhenTheWriterFails();
+};
+
+// What Qt's strict decoder makes of the bytes, or nothing where it finds an error.
+static std::optional<QString> qtDecoding(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+static QString withCrLf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+static QString withLf(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+void Utf8TextTest::decodesAsQtDoes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << QByteArray("plain text without any break, long enough for two chunks");
+    QTest::newRow("every break") << QByteArray("a\nb\r\nc\rd\n\re\r\r\n\n\rf\r");
+    QTest::newRow("two to four bytes") << QByteArray("caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF!");
+    QTest::newRow("mark and noncharacters") << QByteArray("\xEF\xBB\xBFx\xEF\xBF\xBE\xEF\xBF\xBF\xF4\x8F\xBF\xBE");
+    QTest::newRow("NUL and controls") << QByteArray("a\0b\x7F\x01", 5);
+    QTest::newRow("lone continuation") << QByteArray("ab\x80 cd");
+    QTest::newRow("overlong two") << QByteArray("\xC0\xAF");
+    QTest::newRow("overlong three") << QByteArray("\xE0\x9F\xBF");
+    QTest::newRow("overlong four") << QByteArray("\xF0\x8F\xBF\xBF");
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80");
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80");
+    QTest::newRow("F5 lead") << QByteArray("\xF5\x80\x80\x80");
+    QTest::newRow("cut two at end") << QByteArray("abc\xC3");
+    QTest::newRow("cut four at end") << QByteArray("abc\xF0\x9F\x98");
+    QTest::newRow("cut by ASCII") << QByteArray("\xE6\x9D" "a");
+    QTest::newRow("Windows-1252") << QByteArray("caf\xE9\r\n");
+}
+
+void Utf8TextTest::decodesAsQtDoes()
+{
+    QFETCH(QByteArray, bytes);
+    for (int offset = 0; offset < 16; ++offset) {
+        for (const ReadBreaks breaks : {ReadBreaks::AsStored, ReadBreaks::CrLf}) {
+            const QByteArray placed = QByteArray(offset, 'x') + bytes + QByteArray(16, 'y');
+            std::optional<QString> expected = qtDecoding(placed);
+            if (expected && breaks == ReadBreaks::CrLf)
+                expected = withCrLf(*expected);
+            QString decoded = QStringLiteral("left alone");
+            const bool wellFormed = decodeUtf8(placed, breaks, decoded);
+            QCOMPARE(wellFormed, expected.has_value());
+            if (wellFormed)
+                QCOMPARE(decoded, *expected);
+        }
+    }
+}
+
+void Utf8TextTest::encodesAsQtDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ascii") << QStringLiteral("plain text without any break, long enough for two chunks");
+    QTest::newRow("every break") << QStringLiteral("a\nb\r\nc\rd\n\re\r\r\n\n\rf\r");
+    QTest::newRow("two to four bytes") << QStringLiteral("café 東京 😀 ÿ\u0080\u07FF\u0800\uFFFF");
+    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + u'a' + QChar(0xDC00) + QChar(0xDBFF)
+            + QChar(0xD800) + QChar(0xDC01) + QChar(0xDFFF);
+    QTest::newRow("high surrogate last") << QStringLiteral("ab") + QChar(0xD83D);
+    QTest::newRow("NUL") << QString(QChar(0)) + QStringLiteral("\r\n") + QChar(0);
+}
+
+void Utf8TextTest::encodesAsQtDoes()
+{
+    QFETCH(QString, text);
+    for (int offset = 0; offset < 16; ++offset) {
+        for (const WrittenBreaks breaks : {WrittenBreaks::AsStored, WrittenBreaks::Lf}) {
+            const QString placed = QString(offset, u'x') + text + QString(16, u'y');
+            QByteArray written;
+            QVERIFY(writeUtf8Pieces(placed, breaks, [&written](QByteArrayView piece) {
+                written.append(piece);
+                return true;
+            }));
+            QCOMPARE(written, (breaks == WrittenBreaks::Lf ? withLf(placed) : placed).toUtf8());
+        }
+    }
+}
+
+void Utf8TextTest::encodesAcrossPieces()
+{
+    // Several pieces' worth, with a surrogate pair and a CR LF at every
+    // position, so that some straddle the end of a piece.
+    QString text;
+    for (int i = 0; i < 60000; ++i)
+        text += QStringLiteral("ab😀\r\né") + QString(i % 7, u'z');
+    for (const WrittenBreaks breaks : {WrittenBreaks::AsStored, WrittenBreaks::Lf}) {
+        QByteArray written;
+        qsizetype largestPiece = 0;
+        QVERIFY(writeUtf8Pieces(text, breaks, [&](QByteArrayView piece) {
+            written.append(piece);
+            largestPiece = qMax(largestPiece, piece.size());
+            return true;
+        }));
+        QCOMPARE(written, (breaks == WrittenBreaks::Lf ? withLf(text) : text).toUtf8());
+        QVERIFY(largestPiece < written.size() / 2);
+    }
+}
+
+void Utf8TextTest::writingStopsWhenTheWriterFails()
+{
+    const QString text(2'000'000, u'a');
+    int calls = 0;
+    QVERIFY(!writeUtf8Pieces(text, WrittenBreaks::AsStored, [&calls](QByteArrayView) {
+        ++calls;
+        return false;
+    }));
+    QCOMPARE(calls, 1);
+}
+
+QTEST_GUILESS_MAIN(Utf8TextTest)
+#include "tst_utf8_text.moc"
