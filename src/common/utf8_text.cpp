@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <memory>
+#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -16,19 +17,12 @@ bool isContinuation(uchar byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// Decodes the character of two to four bytes at `at`; false for anything
+// Decodes the character of three or four bytes at `at`; false for anything
 // but a well-formed one.
-inline bool decodeSequence(const uchar *&at, const uchar *end, char16_t *&out)
+bool decodeLongSequence(const uchar *&at, const uchar *end, char16_t *&out)
 {
     const uchar lead = *at;
     const qsizetype left = end - at;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        if (left < 2 || !isContinuation(at[1]))
-            return false;
-        *out++ = char16_t((lead & 0x1F) << 6 | (at[1] & 0x3F));
-        at += 2;
-        return true;
-    }
     if (lead >= 0xE0 && lead <= 0xEF) {
         if (left < 3 || !isContinuation(at[1]) || !isContinuation(at[2]))
             return false;
@@ -54,68 +48,179 @@ inline bool decodeSequence(const uchar *&at, const uchar *end, char16_t *&out)
     return false;
 }
 
-#ifdef __SSE2__
-// Widens the plain ASCII bytes at `at` sixteen at a time and stops before the
-// first byte that needs more: a byte of a longer character, or a line break
-// where those change. The room after `out` holds at least sixteen units
-// whenever sixteen bytes are left (see decodeUtf8), so every chunk is stored
-// whole; units past the stop are overwritten next.
-template <ReadBreaks breaks>
-inline void widenAscii(const uchar *&at, const uchar *end, char16_t *&out)
-{
-    const __m128i zero = _mm_setzero_si128();
-    while (end - at >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        __m128i special = chunk;
-        if constexpr (breaks == ReadBreaks::CrLf) {
-            special = _mm_or_si128(special, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
-            special = _mm_or_si128(special, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(chunk, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, zero));
-        const auto mask = unsigned(_mm_movemask_epi8(special));
-        const int plain = mask == 0 ? 16 : std::countr_zero(mask);
-        at += plain;
-        out += plain;
-        if (plain < 16)
-            return;
-    }
-}
-#endif
-
 template <ReadBreaks breaks>
 bool isSpecialByte(uchar byte)
 {
     return byte >= 0x80 || (breaks == ReadBreaks::CrLf && (byte == '\r' || byte == '\n'));
 }
 
-template <ReadBreaks breaks>
-bool decodeInto(const uchar *at, const uchar *const end, char16_t *&out)
+// Bytes on their way to units: `out` never passes `outEnd`, the end of the
+// units this decoding owns.
+struct Decoding
 {
-    while (at < end) {
+    const uchar *at;
+    const uchar *end;
+    char16_t *out;
+    char16_t *outEnd;
+};
+
 #ifdef __SSE2__
-        widenAscii<breaks>(at, end, out);
-        if (at == end)
+// Widens the plain ASCII bytes sixteen at a time and stops before the first
+// byte that needs more: a byte of a longer character, or a line break where
+// those change. Each chunk is stored whole while sixteen units fit; units
+// past the stop are overwritten next.
+template <ReadBreaks breaks>
+inline void widenAscii(Decoding &d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    while (d.end - d.at >= 16 && d.outEnd - d.out >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d.at));
+        __m128i special = chunk;
+        if constexpr (breaks == ReadBreaks::CrLf) {
+            special = _mm_or_si128(special, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
+            special = _mm_or_si128(special, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d.out), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d.out + 8), _mm_unpackhi_epi8(chunk, zero));
+        const auto mask = unsigned(_mm_movemask_epi8(special));
+        const int plain = mask == 0 ? 16 : std::countr_zero(mask);
+        d.at += plain;
+        d.out += plain;
+        if (plain < 16)
+            return;
+    }
+}
+#endif
+
+// Well-formed bytes fill exactly their units (unitCount), so only ill-formed
+// ones could overrun `outEnd`, and those stop at their first wrong byte.
+template <ReadBreaks breaks>
+bool decodeInto(Decoding &d)
+{
+    while (d.at < d.end) {
+#ifdef __SSE2__
+        widenAscii<breaks>(d);
+        if (d.at == d.end)
             break;
 #endif
         // Bytes that need more come in runs (the letters of a Greek word, a
         // break before an empty line): taken here while they last.
         do {
-            const uchar byte = *at;
-            if (byte >= 0x80) {
-                if (!decodeSequence(at, end, out))
+            const uchar byte = *d.at;
+            if (byte >= 0xC2 && byte <= 0xDF && d.end - d.at >= 2 && isContinuation(d.at[1])) {
+                // Two bytes, the most common longer form: kept out of the call.
+                *d.out++ = char16_t((byte & 0x1F) << 6 | (d.at[1] & 0x3F));
+                d.at += 2;
+            } else if (byte >= 0x80) {
+                if (!decodeLongSequence(d.at, d.end, d.out))
                     return false;
             } else if (breaks == ReadBreaks::CrLf && (byte == '\r' || byte == '\n')) {
-                *out++ = u'\r';
-                *out++ = u'\n';
-                at += byte == '\r' && end - at > 1 && at[1] == '\n' ? 2 : 1;
+                *d.out++ = u'\r';
+                *d.out++ = u'\n';
+                d.at += byte == '\r' && d.end - d.at > 1 && d.at[1] == '\n' ? 2 : 1;
             } else {
-                *out++ = byte;
-                ++at;
+                *d.out++ = byte;
+                ++d.at;
             }
-        } while (at < end && isSpecialByte<breaks>(*at));
+        } while (d.at < d.end && isSpecialByte<breaks>(*d.at));
     }
     return true;
+}
+
+// A lone LF or CR, which becomes two units where breaks become CR LF.
+inline bool isLoneBreak(const uchar *at, const uchar *begin, const uchar *end)
+{
+    return (*at == '\n' && (at == begin || at[-1] != '\r')) || (*at == '\r' && (at + 1 == end || at[1] != '\n'));
+}
+
+// The units that well-formed bytes decode to: one for each character's first
+// byte, one more for each character beyond U+FFFF and, where breaks become CR
+// LF, one more for each lone LF or CR. It never exceeds two per byte.
+template <ReadBreaks breaks>
+qsizetype unitCount(const uchar *const begin, const uchar *const end)
+{
+    qsizetype units = 0;
+    const uchar *at = begin;
+    const auto countOne = [&] {
+        units += !isContinuation(*at) + (*at >= 0xF0);
+        if (breaks == ReadBreaks::CrLf)
+            units += isLoneBreak(at, begin, end);
+        ++at;
+    };
+    if (at < end)
+        countOne(); // the chunks below look at the byte before each
+#ifdef __SSE2__
+    const __m128i firstLead = _mm_set1_epi8(char(0xC0));
+    const __m128i fourByteLead = _mm_set1_epi8(char(0xF0));
+    const auto bits = [](__m128i mask) { return std::popcount(unsigned(_mm_movemask_epi8(mask))); };
+    // Each chunk looks at one byte after it too (a CR's partner).
+    while (end - at > 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        // As signed bytes, continuation bytes (80..BF) are exactly those below C0.
+        units += 16 - bits(_mm_cmplt_epi8(chunk, firstLead));
+        units += bits(_mm_cmpeq_epi8(_mm_max_epu8(chunk, fourByteLead), chunk));
+        if constexpr (breaks == ReadBreaks::CrLf) {
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at - 1));
+            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1));
+            const __m128i lf = _mm_set1_epi8('\n');
+            const __m128i cr = _mm_set1_epi8('\r');
+            units += bits(_mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(chunk, lf)));
+            units += bits(_mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(chunk, cr)));
+        }
+        at += 16;
+    }
+#endif
+    while (at < end)
+        countOne();
+    return units;
+}
+
+// Below this many bytes a second thread costs more than it saves.
+constexpr qsizetype parallelBytes = 1 << 20;
+
+// Where the bytes may be cut in two near their middle: before an ASCII byte
+// that is no line break, which always begins a character and never parts a
+// CR LF. Zero where there is none near.
+qsizetype middleCut(QByteArrayView bytes)
+{
+    constexpr qsizetype searched = 4096;
+    const qsizetype stop = qMin(bytes.size(), bytes.size() / 2 + searched);
+    for (qsizetype at = bytes.size() / 2; at < stop; ++at) {
+        const auto byte = uchar(bytes[at]);
+        if (byte < 0x80 && byte != '\r' && byte != '\n')
+            return at;
+    }
+    return 0;
+}
+
+// Decodes into `first`, which has room for two units per byte (one without
+// line-break changes); `out` ends after the last unit.
+template <ReadBreaks breaks>
+bool decodeAll(QByteArrayView bytes, char16_t *first, char16_t *&out)
+{
+    const auto *const begin = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = begin + bytes.size();
+    char16_t *const roomEnd = first + bytes.size() * (breaks == ReadBreaks::CrLf ? 2 : 1);
+    const qsizetype cut = bytes.size() >= parallelBytes ? middleCut(bytes) : 0;
+    if (cut == 0) {
+        Decoding whole{begin, end, first, roomEnd};
+        const bool wellFormed = decodeInto<breaks>(whole);
+        out = whole.out;
+        return wellFormed;
+    }
+    // The second half decodes on a second thread, right where the units of
+    // the first half will end.
+    const qsizetype firstUnits = unitCount<breaks>(begin, begin + cut);
+    if (breaks == ReadBreaks::AsStored && firstUnits > cut)
+        return false; // more units than bytes: no well-formed UTF-8
+    Decoding firstHalf{begin, begin + cut, first, first + firstUnits};
+    Decoding secondHalf{begin + cut, end, first + firstUnits, roomEnd};
+    bool secondWellFormed = false;
+    std::thread second([&] { secondWellFormed = decodeInto<breaks>(secondHalf); });
+    const bool firstWellFormed = decodeInto<breaks>(firstHalf);
+    second.join();
+    out = secondHalf.out;
+    return firstWellFormed && secondWellFormed && firstHalf.out == first + firstUnits;
 }
 
 // A piece of output with room to spare at its end: a chunk of sixteen ASCII
@@ -219,15 +324,14 @@ bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text)
     // A character takes no more units than bytes (four bytes make two units);
     // only a lone LF or CR may grow, into two. Pages never written cost no
     // memory, so the bound costs nothing either.
-    const qsizetype room = bytes.size() * (breaks == ReadBreaks::CrLf ? 2 : 1);
     QString decoded;
+    const qsizetype room = bytes.size() * (breaks == ReadBreaks::CrLf ? 2 : 1);
     reserveText(decoded, room);
     decoded.resize(room);
     auto *const first = reinterpret_cast<char16_t *>(decoded.data());
     char16_t *out = first;
-    const auto *at = reinterpret_cast<const uchar *>(bytes.data());
-    const bool wellFormed = breaks == ReadBreaks::CrLf ? decodeInto<ReadBreaks::CrLf>(at, at + bytes.size(), out)
-                                                       : decodeInto<ReadBreaks::AsStored>(at, at + bytes.size(), out);
+    const bool wellFormed = breaks == ReadBreaks::CrLf ? decodeAll<ReadBreaks::CrLf>(bytes, first, out)
+                                                       : decodeAll<ReadBreaks::AsStored>(bytes, first, out);
     if (!wellFormed)
         return false;
     decoded.resize(out - first); // in place: shrinking never copies

@@ -13,6 +13,8 @@ class Utf8TextTest : public QObject
 private slots:
     void decodesAsQtDoes_data();
     void decodesAsQtDoes();
+    void decodesLargeTextsAsQtDoes_data();
+    void decodesLargeTextsAsQtDoes();
     void encodesAsQtDoes_data();
     void encodesAsQtDoes();
     void encodesAcrossPieces();
@@ -76,6 +78,43 @@ void Utf8TextTest::decodesAsQtDoes()
             QCOMPARE(wellFormed, expected.has_value());
             if (wellFormed)
                 QCOMPARE(decoded, *expected);
+        }
+    }
+}
+
+void Utf8TextTest::decodesLargeTextsAsQtDoes_data()
+{
+    // Large texts are decoded in two halves side by side: repeated to over a
+    // megabyte at a few lengths, the pattern meets the cut at every place.
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<QByteArray>("oddOne"); // once, right in the middle
+    QTest::newRow("mixed") << QByteArray("ab\r\ncd\n\xC3\xA9\xE6\x9D\xB1\r\xF0\x9F\x98\x80 x\n\n") << QByteArray();
+    QTest::newRow("CR LF only") << QByteArray("\r\n") << QByteArray("a");
+    QTest::newRow("lone CR and LF") << QByteArray("\r\r\nq\n\r") << QByteArray("a");
+    QTest::newRow("no ASCII at all") << QByteArray("\xE6\x9D\xB1") << QByteArray();
+    QTest::newRow("four-byte characters") << QByteArray("\xF0\x9F\x98\x80\xF0\x9F\x98\x81z") << QByteArray();
+    QTest::newRow("wrong byte in the middle") << QByteArray("abc \xC3\xA9 ") << QByteArray("\xFF");
+    QTest::newRow("cut sequence in the middle") << QByteArray("abc \xC3\xA9 ") << QByteArray("\xE6\x9D x");
+    QTest::newRow("only four-byte leads") << QByteArray("\xF0 ") << QByteArray();
+}
+
+void Utf8TextTest::decodesLargeTextsAsQtDoes()
+{
+    QFETCH(QByteArray, pattern);
+    QFETCH(QByteArray, oddOne);
+    for (int extra = 0; extra < 8; ++extra) {
+        const qsizetype half = (1 << 19) + extra;
+        QByteArray bytes = pattern.repeated(half / pattern.size() + 1).left(half);
+        bytes += oddOne + bytes;
+        for (const ReadBreaks breaks : {ReadBreaks::AsStored, ReadBreaks::CrLf}) {
+            std::optional<QString> expected = qtDecoding(bytes);
+            if (expected && breaks == ReadBreaks::CrLf)
+                expected = withCrLf(*expected);
+            QString decoded;
+            const bool wellFormed = decodeUtf8(bytes, breaks, decoded);
+            QCOMPARE(wellFormed, expected.has_value());
+            if (wellFormed)
+                QVERIFY(decoded == *expected); // QCOMPARE would print megabytes
         }
     }
 }
