@@ -150,24 +150,30 @@ qsizetype unitCount(const uchar *const begin, const uchar *const end)
     if (at < end)
         countOne(); // the chunks below look at the byte before each
 #ifdef __SSE2__
-    const __m128i firstLead = _mm_set1_epi8(char(0xC0));
+    // Each chunk adds its matches to per-byte counters (a match is -1, so
+    // subtracting it adds one), which are summed before they can overflow.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i belowFirstByte = _mm_set1_epi8(char(0xBF)); // as signed bytes: above it, no continuation
     const __m128i fourByteLead = _mm_set1_epi8(char(0xF0));
-    const auto bits = [](__m128i mask) { return std::popcount(unsigned(_mm_movemask_epi8(mask))); };
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    constexpr int chunksBeforeSum = 255 / 4; // at most four matches per byte and chunk
     // Each chunk looks at one byte after it too (a CR's partner).
     while (end - at > 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        // As signed bytes, continuation bytes (80..BF) are exactly those below C0.
-        units += 16 - bits(_mm_cmplt_epi8(chunk, firstLead));
-        units += bits(_mm_cmpeq_epi8(_mm_max_epu8(chunk, fourByteLead), chunk));
-        if constexpr (breaks == ReadBreaks::CrLf) {
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at - 1));
-            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1));
-            const __m128i lf = _mm_set1_epi8('\n');
-            const __m128i cr = _mm_set1_epi8('\r');
-            units += bits(_mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(chunk, lf)));
-            units += bits(_mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(chunk, cr)));
+        __m128i counts = zero;
+        for (int chunks = 0; chunks < chunksBeforeSum && end - at > 16; ++chunks, at += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            counts = _mm_sub_epi8(counts, _mm_cmpgt_epi8(chunk, belowFirstByte));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_max_epu8(chunk, fourByteLead), chunk));
+            if constexpr (breaks == ReadBreaks::CrLf) {
+                const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at - 1));
+                const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1));
+                counts = _mm_sub_epi8(counts, _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(chunk, lf)));
+                counts = _mm_sub_epi8(counts, _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(chunk, cr)));
+            }
         }
-        at += 16;
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        units += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
     }
 #endif
     while (at < end)
