@@ -149,10 +149,11 @@ void Utf8TextTest::encodesAsQtDoes()
 
 void Utf8TextTest::encodesAcrossPieces()
 {
-    // Several pieces' worth, with a surrogate pair and a CR LF at every
-    // position, so that some straddle the end of a piece.
+    // Many pieces' worth (large texts are encoded on two threads), with a
+    // surrogate pair and a CR LF at every position, so that some straddle the
+    // end of a piece.
     QString text;
-    for (int i = 0; i < 60000; ++i)
+    for (int i = 0; i < 150000; ++i)
         text += QStringLiteral("ab😀\r\né") + QString(i % 7, u'z');
     for (const WrittenBreaks breaks : {WrittenBreaks::AsStored, WrittenBreaks::Lf}) {
         QByteArray written;
