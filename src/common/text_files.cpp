@@ -2,7 +2,6 @@
 
 #include "common/failure.h"
 #include "common/text_room.h"
-#include "common/utf8_text.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/utf8_text.h"
+#include "common/utf8_decoding.h"
+#include "common/utf8_encoding.h"
 
 #include <QString>
 

@@ -3,7 +3,8 @@
 // text and reading it back gives it again.
 
 #include "common/text_files.h"
-#include "common/utf8_text.h"
+#include "common/utf8_decoding.h"
+#include "common/utf8_encoding.h"
 #include "fuzz_support.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
-#include "common/utf8_text.h"
+#include "common/utf8_decoding.h"
+#include "common/utf8_encoding.h"
 
 #include <QStringDecoder>
 #include <QTest>
@@ -6,7 +7,7 @@
 // The one-pass UTF-8 routines against Qt's own decoder and encoder. The
 // texts are put at every offset within a chunk of sixteen, so that each
 // character meets the sixteen-at-a-time paths at every position.
-class Utf8TextTest : public QObject
+class Utf8ConversionTest : public QObject
 {
     Q_OBJECT
 
@@ -43,7 +44,7 @@ static QString withLf(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-void Utf8TextTest::decodesAsQtDoes_data()
+void Utf8ConversionTest::decodesAsQtDoes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ascii") << QByteArray("plain text without any break, long enough for two chunks");
@@ -64,7 +65,7 @@ void Utf8TextTest::decodesAsQtDoes_data()
     QTest::newRow("Windows-1252") << QByteArray("caf\xE9\r\n");
 }
 
-void Utf8TextTest::decodesAsQtDoes()
+void Utf8ConversionTest::decodesAsQtDoes()
 {
     QFETCH(QByteArray, bytes);
     for (int offset = 0; offset < 16; ++offset) {
@@ -82,7 +83,7 @@ void Utf8TextTest::decodesAsQtDoes()
     }
 }
 
-void Utf8TextTest::decodesLargeTextsAsQtDoes_data()
+void Utf8ConversionTest::decodesLargeTextsAsQtDoes_data()
 {
     // Large texts are decoded in two halves side by side: repeated to over a
     // megabyte at a few lengths, the pattern meets the cut at every place.
@@ -98,7 +99,7 @@ void Utf8TextTest::decodesLargeTextsAsQtDoes_data()
     QTest::newRow("only four-byte leads") << QByteArray("\xF0 ") << QByteArray();
 }
 
-void Utf8TextTest::decodesLargeTextsAsQtDoes()
+void Utf8ConversionTest::decodesLargeTextsAsQtDoes()
 {
     QFETCH(QByteArray, pattern);
     QFETCH(QByteArray, oddOne);
@@ -119,7 +120,7 @@ void Utf8TextTest::decodesLargeTextsAsQtDoes()
     }
 }
 
-void Utf8TextTest::encodesAsQtDoes_data()
+void Utf8ConversionTest::encodesAsQtDoes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("ascii") << QStringLiteral("plain text without any break, long enough for two chunks");
@@ -131,7 +132,7 @@ void Utf8TextTest::encodesAsQtDoes_data()
     QTest::newRow("NUL") << QString(QChar(0)) + QStringLiteral("\r\n") + QChar(0);
 }
 
-void Utf8TextTest::encodesAsQtDoes()
+void Utf8ConversionTest::encodesAsQtDoes()
 {
     QFETCH(QString, text);
     for (int offset = 0; offset < 16; ++offset) {
@@ -147,7 +148,7 @@ void Utf8TextTest::encodesAsQtDoes()
     }
 }
 
-void Utf8TextTest::encodesAcrossPieces()
+void Utf8ConversionTest::encodesAcrossPieces()
 {
     // Many pieces' worth (large texts are encoded on two threads), with a
     // surrogate pair and a CR LF at every position, so that some straddle the
@@ -168,7 +169,7 @@ void Utf8TextTest::encodesAcrossPieces()
     }
 }
 
-void Utf8TextTest::writingStopsWhenTheWriterFails()
+void Utf8ConversionTest::writingStopsWhenTheWriterFails()
 {
     const QString text(2'000'000, u'a');
     int calls = 0;
@@ -179,5 +180,5 @@ void Utf8TextTest::writingStopsWhenTheWriterFails()
     QCOMPARE(calls, 1);
 }
 
-QTEST_GUILESS_MAIN(Utf8TextTest)
-#include "tst_utf8_text.moc"
+QTEST_GUILESS_MAIN(Utf8ConversionTest)
+#include "tst_utf8_conversion.moc"

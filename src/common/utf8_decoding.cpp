@@ -1,14 +1,9 @@
-#include "common/utf8_text.h"
+#include "common/utf8_decoding.h"
 
 #include "common/text_room.h"
 
-#include <array>
-#include <atomic>
 #include <bit>
-#include <memory>
-#include <semaphore>
 #include <thread>
-#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -233,185 +228,6 @@ bool decodeAll(QByteArrayView bytes, char16_t *first, char16_t *&out)
     return firstWellFormed && secondWellFormed && firstHalf.out == first + firstUnits;
 }
 
-// The text goes out in segments of this many units (one more where the cut
-// would part a surrogate pair or a CR LF), each encoded whole into a buffer
-// for the worst case: three bytes per unit, and a chunk of sixteen stored
-// whole at the end.
-constexpr qsizetype segmentUnits = 64 * 1024;
-constexpr qsizetype segmentBytes = 3 * (segmentUnits + 1) + 16;
-
-// Below this many units a second thread costs more than it saves.
-constexpr qsizetype parallelUnits = 1 << 20;
-
-#ifdef __SSE2__
-// Narrows plain ASCII units sixteen at a time and stops before the first unit
-// that needs more: one above 0x7F, or a CR where CR LF changes.
-template <WrittenBreaks breaks>
-inline void narrowAscii(const char16_t *&at, const char16_t *end, char *&out)
-{
-    const __m128i notAscii = _mm_set1_epi16(short(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    while (end - at >= 16) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 8));
-        __m128i plainLow = _mm_cmpeq_epi16(_mm_and_si128(low, notAscii), zero);
-        __m128i plainHigh = _mm_cmpeq_epi16(_mm_and_si128(high, notAscii), zero);
-        if constexpr (breaks == WrittenBreaks::Lf) {
-            const __m128i cr = _mm_set1_epi16('\r');
-            plainLow = _mm_andnot_si128(_mm_cmpeq_epi16(low, cr), plainLow);
-            plainHigh = _mm_andnot_si128(_mm_cmpeq_epi16(high, cr), plainHigh);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(low, high));
-        const auto special = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(plainLow, plainHigh))) & 0xFFFFu;
-        const int plain = special == 0 ? 16 : std::countr_zero(special);
-        at += plain;
-        out += plain;
-        if (plain < 16)
-            return;
-    }
-}
-#endif
-
-// Encodes the unit at `at` (with its partner, for a surrogate pair).
-template <WrittenBreaks breaks>
-inline void encodeCharacter(const char16_t *&at, const char16_t *end, char *&out)
-{
-    const char16_t unit = *at++;
-    if (unit < 0x80) {
-        // The LF that follows is written instead.
-        if (breaks == WrittenBreaks::Lf && unit == u'\r' && at < end && *at == u'\n')
-            return;
-        *out++ = char(unit);
-    } else if (unit < 0x800) {
-        *out++ = char(0xC0 | unit >> 6);
-        *out++ = char(0x80 | (unit & 0x3F));
-    } else if (!QChar::isSurrogate(unit)) {
-        *out++ = char(0xE0 | unit >> 12);
-        *out++ = char(0x80 | (unit >> 6 & 0x3F));
-        *out++ = char(0x80 | (unit & 0x3F));
-    } else if (QChar::isHighSurrogate(unit) && at < end && QChar::isLowSurrogate(*at)) {
-        const char32_t code = QChar::surrogateToUcs4(unit, *at++);
-        *out++ = char(0xF0 | code >> 18);
-        *out++ = char(0x80 | (code >> 12 & 0x3F));
-        *out++ = char(0x80 | (code >> 6 & 0x3F));
-        *out++ = char(0x80 | (code & 0x3F));
-    } else {
-        *out++ = '?';
-    }
-}
-
-template <WrittenBreaks breaks>
-bool isSpecialUnit(char16_t unit)
-{
-    return unit >= 0x80 || (breaks == WrittenBreaks::Lf && unit == u'\r');
-}
-
-template <WrittenBreaks breaks>
-const char16_t *segmentEnd(const char16_t *at, const char16_t *end)
-{
-    if (end - at <= segmentUnits)
-        return end;
-    const char16_t *cut = at + segmentUnits;
-    if ((QChar::isHighSurrogate(cut[-1]) && QChar::isLowSurrogate(*cut))
-        || (breaks == WrittenBreaks::Lf && cut[-1] == u'\r' && *cut == u'\n'))
-        ++cut;
-    return cut;
-}
-
-// Encodes one segment into `buffer` (segmentBytes); returns the bytes made.
-template <WrittenBreaks breaks>
-qsizetype encodeSegment(const char16_t *at, const char16_t *const end, char *const buffer)
-{
-    char *out = buffer;
-    while (at < end) {
-#ifdef __SSE2__
-        narrowAscii<breaks>(at, end, out);
-        if (at == end)
-            break;
-#endif
-        // Units that need more come in runs: taken here while they last.
-        do
-            encodeCharacter<breaks>(at, end, out);
-        while (at < end && isSpecialUnit<breaks>(*at));
-    }
-    return out - buffer;
-}
-
-std::unique_ptr<char[]> segmentBuffer()
-{
-    return std::make_unique_for_overwrite<char[]>(segmentBytes);
-}
-
-template <WrittenBreaks breaks>
-bool encodeInTurn(const char16_t *at, const char16_t *const end, const std::function<bool(QByteArrayView)> &write)
-{
-    const auto buffer = segmentBuffer();
-    while (at < end) {
-        const char16_t *const cut = segmentEnd<breaks>(at, end);
-        if (!write(QByteArrayView(buffer.get(), encodeSegment<breaks>(at, cut, buffer.get()))))
-            return false;
-        at = cut;
-    }
-    return true;
-}
-
-// A second thread encodes every other segment, up to two ahead of the
-// writer, while this one encodes the rest and writes all in order.
-template <WrittenBreaks breaks>
-bool encodeSideBySide(const char16_t *begin, const char16_t *const end,
-                      const std::function<bool(QByteArrayView)> &write)
-{
-    std::vector<const char16_t *> cuts{begin};
-    while (cuts.back() < end)
-        cuts.push_back(segmentEnd<breaks>(cuts.back(), end));
-    const std::size_t segments = cuts.size() - 1;
-
-    struct Encoded
-    {
-        std::unique_ptr<char[]> bytes = segmentBuffer();
-        qsizetype size = 0;
-    };
-    std::array<Encoded, 2> ahead;
-    std::counting_semaphore<> free(2);
-    std::counting_semaphore<> ready(0);
-    std::atomic<bool> stopped = false;
-    std::thread second([&] {
-        for (std::size_t k = 1; k < segments; k += 2) {
-            free.acquire();
-            if (stopped)
-                return;
-            Encoded &encoded = ahead[k / 2 % 2];
-            encoded.size = encodeSegment<breaks>(cuts[k], cuts[k + 1], encoded.bytes.get());
-            ready.release();
-        }
-    });
-
-    const auto mine = segmentBuffer();
-    bool written = true;
-    for (std::size_t k = 0; k < segments && written; k += 2) {
-        written = write(QByteArrayView(mine.get(), encodeSegment<breaks>(cuts[k], cuts[k + 1], mine.get())));
-        if (written && k + 1 < segments) {
-            ready.acquire();
-            const Encoded &encoded = ahead[(k + 1) / 2 % 2];
-            written = write(QByteArrayView(encoded.bytes.get(), encoded.size));
-            free.release();
-        }
-    }
-    if (!written) {
-        stopped = true;
-        free.release(2); // the second thread may wait for a buffer
-    }
-    second.join();
-    return written;
-}
-
-template <WrittenBreaks breaks>
-bool encodeAll(const char16_t *begin, const char16_t *const end, const std::function<bool(QByteArrayView)> &write)
-{
-    return end - begin >= parallelUnits ? encodeSideBySide<breaks>(begin, end, write)
-                                        : encodeInTurn<breaks>(begin, end, write);
-}
-
 } // namespace
 
 bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text)
@@ -432,12 +248,4 @@ bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text)
     decoded.resize(out - first); // in place: shrinking never copies
     text = std::move(decoded);
     return true;
-}
-
-bool writeUtf8Pieces(QStringView text, WrittenBreaks breaks, const std::function<bool(QByteArrayView)> &write)
-{
-    const char16_t *const begin = text.utf16();
-    const char16_t *const end = begin + text.size();
-    return breaks == WrittenBreaks::Lf ? encodeAll<WrittenBreaks::Lf>(begin, end, write)
-                                       : encodeAll<WrittenBreaks::AsStored>(begin, end, write);
 }
