@@ -19,7 +19,6 @@ namespace {
 // for the worst case: three bytes per unit, and a chunk of sixteen stored
 // whole at the end.
 constexpr qsizetype segmentUnits = 64 * 1024;
-constexpr qsizetype segmentBytes = 3 * (segmentUnits + 1) + 16;
 
 // Below this many units a second thread costs more than it saves.
 constexpr qsizetype parallelUnits = 1 << 20;
@@ -99,7 +98,7 @@ const char16_t *segmentEnd(const char16_t *at, const char16_t *end)
     return cut;
 }
 
-// Encodes one segment into `buffer` (segmentBytes); returns the bytes made.
+// Encodes one segment into `buffer` (segmentBuffer); returns the bytes made.
 template <WrittenBreaks breaks>
 qsizetype encodeSegment(const char16_t *at, const char16_t *const end, char *const buffer)
 {
@@ -118,15 +117,17 @@ qsizetype encodeSegment(const char16_t *at, const char16_t *const end, char *con
     return out - buffer;
 }
 
-std::unique_ptr<char[]> segmentBuffer()
+// Room for the segments of a text of `units`: a short text needs no more
+// than its own worst case.
+std::unique_ptr<char[]> segmentBuffer(qsizetype units)
 {
-    return std::make_unique_for_overwrite<char[]>(segmentBytes);
+    return std::make_unique_for_overwrite<char[]>(3 * (qMin(units, segmentUnits) + 1) + 16);
 }
 
 template <WrittenBreaks breaks>
 bool encodeInTurn(const char16_t *at, const char16_t *const end, const std::function<bool(QByteArrayView)> &write)
 {
-    const auto buffer = segmentBuffer();
+    const auto buffer = segmentBuffer(end - at);
     while (at < end) {
         const char16_t *const cut = segmentEnd<breaks>(at, end);
         if (!write(QByteArrayView(buffer.get(), encodeSegment<breaks>(at, cut, buffer.get()))))
@@ -149,7 +150,7 @@ bool encodeSideBySide(const char16_t *begin, const char16_t *const end,
 
     struct Encoded
     {
-        std::unique_ptr<char[]> bytes = segmentBuffer();
+        std::unique_ptr<char[]> bytes = segmentBuffer(segmentUnits);
         qsizetype size = 0;
     };
     std::array<Encoded, 2> ahead;
@@ -167,7 +168,7 @@ bool encodeSideBySide(const char16_t *begin, const char16_t *const end,
         }
     });
 
-    const auto mine = segmentBuffer();
+    const auto mine = segmentBuffer(segmentUnits);
     bool written = true;
     for (std::size_t k = 0; k < segments && written; k += 2) {
         written = write(QByteArrayView(mine.get(), encodeSegment<breaks>(cuts[k], cuts[k + 1], mine.get())));
