@@ -3,6 +3,11 @@
 #include "common/text_room.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 qsizetype nextCrlf(QStringView text, qsizetype from)
 {
@@ -16,8 +21,28 @@ qsizetype nextCrlf(QStringView text, qsizetype from)
 
 qsizetype lineCountBound(QStringView text)
 {
-    // Every CR LF has its LF; counting single units vectorises.
-    return std::count(text.utf16(), text.utf16() + text.size(), u'\n') + 1;
+    // Every CR LF has its LF, so counting LF units is enough: eight at a time,
+    // in per-lane counters summed before they can overflow.
+    const char16_t *at = text.utf16();
+    const char16_t *const end = at + text.size();
+    qsizetype lineFeeds = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi16('\n');
+    const __m128i ones = _mm_set1_epi16(1);
+    while (end - at >= 8) {
+        __m128i counts = _mm_setzero_si128();
+        for (int chunks = 0; chunks < 0x7FFF && end - at >= 8; ++chunks, at += 8) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            counts = _mm_sub_epi16(counts, _mm_cmpeq_epi16(chunk, lf));
+        }
+        const __m128i pairs = _mm_madd_epi16(counts, ones); // four sums of two lanes
+        alignas(16) std::int32_t sums[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(sums), pairs);
+        lineFeeds += qsizetype(sums[0]) + sums[1] + sums[2] + sums[3];
+    }
+#endif
+    lineFeeds += std::count(at, end, u'\n');
+    return lineFeeds + 1;
 }
 
 QList<QStringView> splitLines(QStringView text)

@@ -1,4 +1,5 @@
 #include "support/scripted_host.h"
+#include "tools/line_rules.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -17,6 +18,7 @@ private slots:
     void promptsAreAskedExactly();
     void generatedLines_data();
     void generatedLines();
+    void lineCountBoundCountsEveryLineFeed();
 };
 
 // The Results append rule applied to whole pieces: leading empty pieces
@@ -188,6 +190,20 @@ void LineToolsTest::generatedLines()
     const ScriptedHost host = runTool(tool, input);
     QVERIFY(host.results == expected); // QCOMPARE would print long texts
     QCOMPARE(host.reports, QList<ErrorReport>());
+}
+
+void LineToolsTest::lineCountBoundCountsEveryLineFeed()
+{
+    // Every length around the eight-unit chunks, and one long enough for the
+    // counters to be summed on the way.
+    QRandomGenerator random(7);
+    for (const qsizetype length : {0, 1, 7, 8, 9, 15, 16, 17, 33, 300'000}) {
+        QString text;
+        for (qsizetype i = 0; i < length; ++i)
+            text.append(QChar(random.bounded(3) == 0 ? u'\n' : random.bounded(2) == 0 ? u'\r' : u'x'));
+        QCOMPARE(lineCountBound(text), text.count(u'\n') + 1);
+    }
+    QCOMPARE(lineCountBound(QString(300'000, u'\n')), 300'001);
 }
 
 QTEST_GUILESS_MAIN(LineToolsTest)
