@@ -24,6 +24,8 @@ private slots:
     void editorLineCommandsAreOff_data();
     void editorLineCommandsAreOff();
     void looksLikeItsWindow();
+    void largeTextShowsItsEndAtOnce_data();
+    void largeTextShowsItsEndAtOnce();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -249,6 +251,59 @@ void TextBoxTest::looksLikeItsWindow()
     m_box->setBoxText(QString(40, u'w').append(u' ').repeated(20));
     QApplication::processEvents();
     QVERIFY(m_box->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0L) > 1);
+}
+
+void TextBoxTest::largeTextShowsItsEndAtOnce_data()
+{
+    QTest::addColumn<bool>("pasted");
+
+    QTest::newRow("Ctrl+End right after the text is set") << false;
+    QTest::newRow("typing right after a paste") << true;
+}
+
+// A few megabytes in lines longer than the box is wide: the background
+// wrap has just begun when the cursor goes to the end.
+void TextBoxTest::largeTextShowsItsEndAtOnce()
+{
+    QFETCH(bool, pasted);
+    QString text;
+    for (int line = 0; text.size() < 3'000'000; ++line)
+        text += QStringLiteral("line %1: ").arg(line) + QStringLiteral("several words to wrap ").repeated(8)
+                + QStringLiteral("\r\n");
+    text += QStringLiteral("the last line, ") + QStringLiteral("long enough to be wrapped ").repeated(8);
+    if (pasted) {
+        m_box->setBoxText(u"");
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    } else {
+        m_box->setBoxText(text);
+        QApplication::processEvents();
+        QTest::keyClick(m_box, Qt::Key_End, Qt::ControlModifier);
+    }
+    QTest::keyClicks(m_box, "x");
+    QCOMPARE(m_box->boxText(), text + u'x');
+
+    // The cursor is at the end, on the last line, shown and wrapped.
+    const long end = m_box->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    QCOMPARE(m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), end);
+    const long lastLine = m_box->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
+    QVERIFY(m_box->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, lastLine) > 1);
+    const long caretTop = m_box->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, end);
+    const long lineHeight = m_box->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, lastLine);
+    QVERIFY(caretTop >= 0);
+    QVERIFY(caretTop + lineHeight <= m_box->viewport()->height());
+
+    // Undo takes the typed letter back, and a jump to the start and back
+    // to the end keeps the text.
+    QTest::keyClick(m_box, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(m_box, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(m_box->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0);
+    QTest::keyClick(m_box, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_box->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), 0);
+    QCOMPARE(m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), end - 1);
+    QCOMPARE(m_box->boxText(), text);
+    QApplication::clipboard()->clear();
 }
 
 QTEST_MAIN(TextBoxTest)
