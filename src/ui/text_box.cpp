@@ -165,8 +165,10 @@ void TextBox::moveWithoutWaitingForWrap(Move &&move)
 
 void TextBox::showCaretWrapped()
 {
-    // A paint wraps the lines it shows, which can push the text cursor out
-    // of view again: a few rounds settle it.
+    // The cursor is brought into view before a paint, so that a long jump
+    // paints only where it lands. A paint wraps the lines it shows, which can
+    // push the cursor out of view again: a few rounds settle it.
+    SendScintilla(SCI_SCROLLCARET);
     for (int round = 0; round < 4; ++round) {
         viewport()->repaint();
         const long top = SendScintilla(SCI_GETFIRSTVISIBLELINE);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 
 // The editing box through its real widget: text set, typed, pasted, copied,
@@ -26,6 +27,7 @@ private slots:
     void looksLikeItsWindow();
     void largeTextShowsItsEndAtOnce_data();
     void largeTextShowsItsEndAtOnce();
+    void keysKeepTheViewOfALargeText();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -261,16 +263,34 @@ void TextBoxTest::largeTextShowsItsEndAtOnce_data()
     QTest::newRow("typing right after a paste") << true;
 }
 
-// A few megabytes in lines longer than the box is wide: the background
-// wrap has just begun when the cursor goes to the end.
-void TextBoxTest::largeTextShowsItsEndAtOnce()
+// A few megabytes in lines longer than the box is wide: word wrap takes
+// seconds, done in the background after the text is put in.
+static QString largeText()
 {
-    QFETCH(bool, pasted);
     QString text;
     for (int line = 0; text.size() < 3'000'000; ++line)
         text += QStringLiteral("line %1: ").arg(line) + QStringLiteral("several words to wrap ").repeated(8)
                 + QStringLiteral("\r\n");
-    text += QStringLiteral("the last line, ") + QStringLiteral("long enough to be wrapped ").repeated(8);
+    return text + QStringLiteral("the last line, ") + QStringLiteral("long enough to be wrapped ").repeated(8);
+}
+
+static long docLineAtTop(TextBox *box)
+{
+    return box->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                              box->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+}
+
+static long caretTop(TextBox *box)
+{
+    return box->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
+                              box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+}
+
+// The background wrap has just begun when the cursor goes to the end.
+void TextBoxTest::largeTextShowsItsEndAtOnce()
+{
+    QFETCH(bool, pasted);
+    const QString text = largeText();
     if (pasted) {
         m_box->setBoxText(u"");
         QApplication::clipboard()->setText(text);
@@ -289,10 +309,9 @@ void TextBoxTest::largeTextShowsItsEndAtOnce()
     QCOMPARE(m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), end);
     const long lastLine = m_box->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
     QVERIFY(m_box->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, lastLine) > 1);
-    const long caretTop = m_box->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, end);
     const long lineHeight = m_box->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, lastLine);
-    QVERIFY(caretTop >= 0);
-    QVERIFY(caretTop + lineHeight <= m_box->viewport()->height());
+    QVERIFY(caretTop(m_box) >= 0);
+    QVERIFY(caretTop(m_box) + lineHeight <= m_box->viewport()->height());
 
     // Undo takes the typed letter back, and a jump to the start and back
     // to the end keeps the text.
@@ -304,6 +323,37 @@ void TextBoxTest::largeTextShowsItsEndAtOnce()
     QCOMPARE(m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), end - 1);
     QCOMPARE(m_box->boxText(), text);
     QApplication::clipboard()->clear();
+}
+
+// While the background wrap goes on, keys act on the text as it is shown.
+void TextBoxTest::keysKeepTheViewOfALargeText()
+{
+    m_box->setBoxText(largeText());
+    QApplication::processEvents();
+    QScrollBar *bar = m_box->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    const long top = docLineAtTop(m_box);
+    QVERIFY(top > 0);
+
+    // A key that moves nothing leaves the view where the scroll bar put it.
+    QTest::keyClick(m_box, Qt::Key_Shift);
+    QCOMPARE(docLineAtTop(m_box), top);
+
+    // Down goes one row down on the screen, into the next row of a wrapped
+    // line, and the view stays.
+    QTest::mouseClick(m_box->viewport(), Qt::LeftButton, {}, QPoint(20, 2));
+    const long clickedRow = caretTop(m_box);
+    QTest::keyClick(m_box, Qt::Key_Down);
+    QCOMPARE(docLineAtTop(m_box), top);
+    QCOMPARE(caretTop(m_box), clickedRow + m_box->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
+
+    // A letter typed low in the view stays where it was typed.
+    QTest::mouseClick(m_box->viewport(), Qt::LeftButton, {}, QPoint(20, m_box->viewport()->height() - 20));
+    const long typedRow = caretTop(m_box);
+    QTest::keyClicks(m_box, "x");
+    QCOMPARE(docLineAtTop(m_box), top);
+    QCOMPARE(caretTop(m_box), typedRow);
 }
 
 QTEST_MAIN(TextBoxTest)
