@@ -4,9 +4,13 @@
 
 #include <Qsci/qscicommandset.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -195,7 +199,37 @@ void TextBox::cut()
 
 void TextBox::paste()
 {
-    moveWithoutWaitingForWrap([this] { QsciScintilla::paste(); });
+    // QScintilla hands pasted bytes on as a C string, which would end the
+    // text at its first NUL character.
+    const QMimeData *source = QApplication::clipboard()->mimeData();
+    if (!source || !canInsertFromMimeData(source))
+        return;
+    bool rectangular = false;
+    const QByteArray bytes = fromMimeData(source, rectangular);
+    moveWithoutWaitingForWrap([&] {
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_REPLACESEL, "");
+        SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        SendScintilla(SCI_ENDUNDOACTION);
+    });
+}
+
+bool TextBox::deleteLoneSurrogate(bool backwards)
+{
+    // Scintilla takes the three bytes of a lone surrogate for three broken
+    // characters; one key deletes all three, as for any other character.
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    if (caret != SendScintilla(SCI_GETANCHOR))
+        return false;
+    const long first = std::max(0L, caret - 3);
+    QByteArray around;
+    for (long at = first; at < std::min(caret + 3, SendScintilla(SCI_GETLENGTH)); ++at)
+        around += char(SendScintilla(SCI_GETCHARAT, at));
+    const qsizetype start = loneSurrogateStart(around, caret - first - (backwards ? 1 : 0));
+    if (start < 0)
+        return false;
+    moveWithoutWaitingForWrap([&] { SendScintilla(SCI_DELETERANGE, first + start, 3L); });
+    return true;
 }
 
 QMimeData *TextBox::toMimeData(const QByteArray &text, bool rectangular) const
@@ -210,6 +244,17 @@ void TextBox::keyPressEvent(QKeyEvent *event)
     // Esc belongs to the dialog the box is in, as with Qt's own text boxes.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->ignore();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        event->accept();
+        return;
+    }
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        && deleteLoneSurrogate(event->key() == Qt::Key_Backspace)) {
+        event->accept();
         return;
     }
     // QScintilla types only characters of one UTF-16 unit: a character

@@ -48,4 +48,5 @@ private:
     template<typename Move>
     void moveWithoutWaitingForWrap(Move &&move);
     void showCaretWrapped();
+    bool deleteLoneSurrogate(bool backwards);
 };

@@ -25,6 +25,8 @@ private slots:
     void editorLineCommandsAreOff_data();
     void editorLineCommandsAreOff();
     void looksLikeItsWindow();
+    void deletingTakesWholeCharacters_data();
+    void deletingTakesWholeCharacters();
     void largeTextShowsItsEndAtOnce_data();
     void largeTextShowsItsEndAtOnce();
     void keysKeepTheViewOfALargeText();
@@ -51,9 +53,8 @@ void TextBoxTest::cleanup()
     m_window.reset();
 }
 
-// A NUL character is kept when a text is set but cuts a paste short:
-// QScintilla hands pasted bytes on as a C string.
-static void addExactnessRows(bool withNul)
+// Texts set or pasted, and what the tools read of them.
+static void addExactnessRows()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("read"); // what the tools get
@@ -63,9 +64,8 @@ static void addExactnessRows(bool withNul)
                                               << QStringLiteral("a\r\nb\r\nc\r\nd\r\n\r\ne\r\n\r\n");
     const QString kept = QString::fromUtf16(u"\u00A0x\tq\u2028y\u2029z\u000Bw\u000C\u0085");
     QTest::newRow("no-break space, tab, U+2028 and other separators") << kept << kept;
-    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
-    if (withNul)
-        QTest::newRow("NUL character") << nul << nul;
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0);
+    QTest::newRow("NUL characters") << nul << nul;
     const QString lone = QStringLiteral("high ") + QChar(0xD800) + QStringLiteral(" low ") + QChar(0xDFFF)
                          + QStringLiteral(" end ") + QChar(0xDBFF);
     QTest::newRow("lone surrogates") << lone << lone;
@@ -79,7 +79,7 @@ static void addExactnessRows(bool withNul)
 
 void TextBoxTest::setTextReadsBackExactly_data()
 {
-    addExactnessRows(true);
+    addExactnessRows();
 }
 
 void TextBoxTest::setTextReadsBackExactly()
@@ -93,7 +93,7 @@ void TextBoxTest::setTextReadsBackExactly()
 
 void TextBoxTest::pasteKeepsEveryCharacter_data()
 {
-    addExactnessRows(false);
+    addExactnessRows();
 }
 
 void TextBoxTest::pasteKeepsEveryCharacter()
@@ -261,6 +261,42 @@ void TextBoxTest::largeTextShowsItsEndAtOnce_data()
 
     QTest::newRow("Ctrl+End right after the text is set") << false;
     QTest::newRow("typing right after a paste") << true;
+}
+
+void TextBoxTest::deletingTakesWholeCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rights"); // Right presses from the start of the text
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("read");
+
+    const QString high = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const QString low = QStringLiteral("a") + QChar(0xDFFF) + QStringLiteral("b");
+    // Scintilla steps over a lone surrogate's three bytes one at a time.
+    QTest::newRow("Backspace after a lone high surrogate") << high << 4 << int(Qt::Key_Backspace) << "ab";
+    QTest::newRow("Delete before a lone low surrogate") << low << 1 << int(Qt::Key_Delete) << "ab";
+    QTest::newRow("Backspace with the cursor inside one") << low << 2 << int(Qt::Key_Backspace) << "ab";
+    QTest::newRow("Delete with the cursor inside one") << high << 3 << int(Qt::Key_Delete) << "ab";
+    QTest::newRow("Backspace after two lone surrogates") << QString(QChar(0xDC00)) + QChar(0xDBFF) << 6
+                                                          << int(Qt::Key_Backspace) << QString(QChar(0xDC00));
+    QTest::newRow("Backspace after a pair") << QString::fromUtf16(u"a😀b") << 2 << int(Qt::Key_Backspace) << "ab";
+    QTest::newRow("Backspace after a plain letter") << high << 5 << int(Qt::Key_Backspace) << high.chopped(1);
+}
+
+void TextBoxTest::deletingTakesWholeCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, rights);
+    QFETCH(int, key);
+    QFETCH(QString, read);
+    m_box->setBoxText(text);
+    for (int i = 0; i < rights; ++i)
+        QTest::keyClick(m_box, Qt::Key_Right);
+    QTest::keyClick(m_box, Qt::Key(key));
+    QCOMPARE(m_box->boxText(), read);
+    // One undo brings the character back whole.
+    QTest::keyClick(m_box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_box->boxText(), text);
 }
 
 // A few megabytes in lines longer than the box is wide: word wrap takes
