@@ -45,7 +45,7 @@ TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 0L);
     // Layouts are kept for the lines in view only: the whole-document cache
     // QScintilla's setWrapMode() picks would keep several bytes per character
-    // of every line wrapped (400 MB for a 50 MB text).
+    // of every line wrapped (440 MB more for a 50 MB text).
     SendScintilla(SCI_SETLAYOUTCACHE, long(SC_CACHE_PAGE));
     setWrapping(WrapWord);
     SendScintilla(SCI_SETHSCROLLBAR, 0L);
@@ -134,8 +134,8 @@ void TextBox::holdWrapping()
 bool TextBox::backgroundWrapRunning() const
 {
     // Scintilla's editor object, which its direct pointer is, is a QObject
-    // that does its background work (wrapping the lines not yet wrapped) on
-    // an idle timer of its own.
+    // in QScintilla (QsciScintillaQt) that does its background work, wrapping
+    // the lines not yet wrapped, on an idle timer of its own.
     auto *self = const_cast<TextBox *>(this);
     const auto *editor = reinterpret_cast<const QObject *>(self->SendScintilla(SCI_GETDIRECTPOINTER));
     const auto *idle = editor->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
@@ -206,6 +206,10 @@ void TextBox::paste()
         return;
     bool rectangular = false;
     const QByteArray bytes = fromMimeData(source, rectangular);
+    if (rectangular) { // a block copied from the box itself keeps its shape
+        moveWithoutWaitingForWrap([this] { QsciScintilla::paste(); });
+        return;
+    }
     moveWithoutWaitingForWrap([&] {
         SendScintilla(SCI_BEGINUNDOACTION);
         SendScintilla(SCI_REPLACESEL, "");
