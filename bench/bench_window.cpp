@@ -72,6 +72,21 @@ static void paste(TextBox *box)
     QApplication::processEvents();
 }
 
+// Ctrl+End, as the user presses it, then until the box has shown the end.
+// The word wrap of a text just put in goes on in the background meanwhile.
+static void jumpToTheEnd(TextBox *box, const char *what)
+{
+    box->setFocus();
+    timed(what, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(box, &press);
+        QApplication::processEvents();
+    });
+    const bool atTheEnd = box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)
+                          == box->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    std::printf("cursor at the end: %s\n", atTheEnd ? "yes" : "NO");
+}
+
 // Clicks "Start Manipulating" with the tool chosen, answers its prompt, and
 // stops the clock when "Done." comes up: the result is in the box by then.
 static void startManipulating(Form1 &window, const QString &tool, const QString &answer)
@@ -120,6 +135,12 @@ static void everyBoxFigure(Form1 &window, const QString &text, long residentBefo
     input->setBoxText(u"");
     timed("input box: paste", [&] { paste(input); });
     std::printf("pasted exactly: %s\n", window.inputText() == text ? "yes" : "NO");
+    jumpToTheEnd(input, "input box: Ctrl+End right after a paste");
+    timed("input box: then type a letter", [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(input, &press);
+        QApplication::processEvents();
+    });
     {
         Form2 dialog(&window);
         dialog.show();
@@ -164,6 +185,7 @@ int main(int argc, char *argv[])
     const long residentBefore = residentMegabytes();
     timed("input box: set text", [&] { input->setBoxText(text); });
     timed("input box: show", [&] { QApplication::processEvents(); });
+    jumpToTheEnd(input, "input box: Ctrl+End right after setting");
     if (!fromFile)
         everyBoxFigure(window, text, residentBefore);
     text.clear();
@@ -172,16 +194,5 @@ int main(int argc, char *argv[])
     startManipulating(window, QStringLiteral("Sort Text Lines"), QString());
     startManipulating(window, QStringLiteral("Remove Duplicate Lines"), QString());
     startManipulating(window, QStringLiteral("Letter Case Converter"), QStringLiteral("UPPER"));
-
-    if (fromFile)
-        return 0;
-    // Word wrap goes on in the background after a text is set; a jump to the
-    // end before it has finished waits for every line to be wrapped.
-    input->setBoxText(window.resultsText());
-    timed("input box: Ctrl+End right after setting", [&] {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-        QApplication::sendEvent(input, &press);
-        QApplication::processEvents();
-    });
     return 0;
 }

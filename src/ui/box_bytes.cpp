@@ -108,3 +108,15 @@ QString fromBoxBytes(QByteArrayView bytes, LineBreaks breaks)
     text.squeeze();
     return text;
 }
+
+qsizetype loneSurrogateStart(QByteArrayView bytes, qsizetype at)
+{
+    // ED A0..BF 80..BF: the lead byte is no continuation byte, so at most
+    // one start fits.
+    for (qsizetype start = at; start >= 0 && start > at - 3; --start) {
+        if (start + 2 < bytes.size() && uchar(bytes[start]) == 0xED && (uchar(bytes[start + 1]) & 0xE0) == 0xA0
+            && (uchar(bytes[start + 2]) & 0xC0) == 0x80)
+            return start;
+    }
+    return -1;
+}

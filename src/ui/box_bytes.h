@@ -18,3 +18,7 @@ enum class LineBreaks {
 // Bytes that are no character (a surrogate form cut by a deletion) come back
 // as U+FFFD, one for each byte.
 QString fromBoxBytes(QByteArrayView bytes, LineBreaks breaks);
+
+// Where the three bytes of a lone surrogate that byte `at` belongs to start,
+// or -1 when that byte is no part of one.
+qsizetype loneSurrogateStart(QByteArrayView bytes, qsizetype at);

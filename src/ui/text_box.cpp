@@ -4,9 +4,20 @@
 
 #include <Qsci/qscicommandset.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Below this many bytes, wrapping a whole text at once takes a moment only.
+constexpr long largeText = 256 * 1024;
+
+} // namespace
 
 TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
 {
@@ -32,7 +43,11 @@ TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
 
     // Pasted line breaks stay as they are: each is one break to the tools anyway.
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 0L);
-    setWrapMode(WrapWord);
+    // Layouts are kept for the lines in view only: the whole-document cache
+    // QScintilla's setWrapMode() picks would keep several bytes per character
+    // of every line wrapped (440 MB more for a 50 MB text).
+    SendScintilla(SCI_SETLAYOUTCACHE, long(SC_CACHE_PAGE));
+    setWrapping(WrapWord);
     SendScintilla(SCI_SETHSCROLLBAR, 0L);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -61,15 +76,22 @@ void TextBox::setBoxText(QStringView text)
     // switched on afterwards, Scintilla wraps what is shown and the rest in
     // the background.
     const WrapMode wrap = wrapMode();
-    setWrapMode(WrapNone);
+    setWrapping(WrapNone);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size()) + 1); // room once, no growing copies
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
-    SendScintilla(SCI_GOTOPOS, 0L);
-    setWrapMode(wrap);
+    // The view is at the top already; placing the cursor without showing it
+    // spares laying out a first line of many megabytes.
+    SendScintilla(SCI_SETEMPTYSELECTION, 0L);
+    setWrapping(wrap);
+}
+
+void TextBox::setWrapping(WrapMode mode)
+{
+    SendScintilla(SCI_SETWRAPMODE, long(mode));
 }
 
 QByteArrayView TextBox::storedBytes() const
@@ -102,8 +124,116 @@ void TextBox::holdWrapping()
     const WrapMode wrap = wrapMode();
     if (wrap == WrapNone)
         return;
-    setWrapMode(WrapNone);
-    QTimer::singleShot(0, this, [this, wrap] { setWrapMode(wrap); });
+    setWrapping(WrapNone);
+    QTimer::singleShot(0, this, [this, wrap] {
+        setWrapping(wrap);
+        showCaretWrapped();
+    });
+}
+
+bool TextBox::backgroundWrapRunning() const
+{
+    // Scintilla's editor object, which its direct pointer is, is a QObject
+    // in QScintilla (QsciScintillaQt) that does its background work, wrapping
+    // the lines not yet wrapped, on an idle timer of its own.
+    auto *self = const_cast<TextBox *>(this);
+    const auto *editor = reinterpret_cast<const QObject *>(self->SendScintilla(SCI_GETDIRECTPOINTER));
+    const auto *idle = editor->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    return idle && idle->isActive();
+}
+
+template<typename Move>
+void TextBox::moveWithoutWaitingForWrap(Move &&move)
+{
+    // Moving the text cursor to a line the background wrap has not reached
+    // yet makes Scintilla wrap every line up to there before it returns:
+    // tens of seconds for tens of megabytes. With wrapping off meanwhile the
+    // move takes no time; wrapped again, the lines in view are wrapped as
+    // they are shown and the rest in the background, from the start again.
+    if (wrapMode() == WrapNone || SendScintilla(SCI_GETLENGTH) < largeText || !backgroundWrapRunning()) {
+        move();
+        return;
+    }
+    const long topLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long anchor = SendScintilla(SCI_GETANCHOR);
+    const WrapMode wrap = wrapMode();
+    setWrapping(WrapNone);
+    move();
+    setWrapping(wrap);
+    // The view stays on the line it showed, unless the cursor moved.
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, topLine));
+    if (SendScintilla(SCI_GETCURRENTPOS) != caret || SendScintilla(SCI_GETANCHOR) != anchor)
+        showCaretWrapped();
+}
+
+void TextBox::showCaretWrapped()
+{
+    // The cursor is brought into view before a paint, so that a long jump
+    // paints only where it lands. A paint wraps the lines it shows, which can
+    // push the cursor out of view again: a few rounds settle it.
+    SendScintilla(SCI_SCROLLCARET);
+    for (int round = 0; round < 4; ++round) {
+        viewport()->repaint();
+        const long top = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+        SendScintilla(SCI_SCROLLCARET);
+        if (SendScintilla(SCI_GETFIRSTVISIBLELINE) == top)
+            return;
+    }
+}
+
+void TextBox::undo()
+{
+    moveWithoutWaitingForWrap([this] { QsciScintilla::undo(); });
+}
+
+void TextBox::redo()
+{
+    moveWithoutWaitingForWrap([this] { QsciScintilla::redo(); });
+}
+
+void TextBox::cut()
+{
+    moveWithoutWaitingForWrap([this] { QsciScintilla::cut(); });
+}
+
+void TextBox::paste()
+{
+    // QScintilla hands pasted bytes on as a C string, which would end the
+    // text at its first NUL character.
+    const QMimeData *source = QApplication::clipboard()->mimeData();
+    if (!source || !canInsertFromMimeData(source))
+        return;
+    bool rectangular = false;
+    const QByteArray bytes = fromMimeData(source, rectangular);
+    if (rectangular) { // a block copied from the box itself keeps its shape
+        moveWithoutWaitingForWrap([this] { QsciScintilla::paste(); });
+        return;
+    }
+    moveWithoutWaitingForWrap([&] {
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_REPLACESEL, "");
+        SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        SendScintilla(SCI_ENDUNDOACTION);
+    });
+}
+
+bool TextBox::deleteLoneSurrogate(bool backwards)
+{
+    // Scintilla takes the three bytes of a lone surrogate for three broken
+    // characters; one key deletes all three, as for any other character.
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    if (caret != SendScintilla(SCI_GETANCHOR))
+        return false;
+    const long first = std::max(0L, caret - 3);
+    QByteArray around;
+    for (long at = first; at < std::min(caret + 3, SendScintilla(SCI_GETLENGTH)); ++at)
+        around += char(SendScintilla(SCI_GETCHARAT, at));
+    const qsizetype start = loneSurrogateStart(around, caret - first - (backwards ? 1 : 0));
+    if (start < 0)
+        return false;
+    moveWithoutWaitingForWrap([&] { SendScintilla(SCI_DELETERANGE, first + start, 3L); });
+    return true;
 }
 
 QMimeData *TextBox::toMimeData(const QByteArray &text, bool rectangular) const
@@ -120,16 +250,32 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        event->accept();
+        return;
+    }
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        && deleteLoneSurrogate(event->key() == Qt::Key_Backspace)) {
+        event->accept();
+        return;
+    }
     // QScintilla types only characters of one UTF-16 unit: a character
     // outside the BMP (an emoji, say) would be dropped.
     const QString typed = event->text();
     if (typed.size() == 2 && QChar::isSurrogate(typed.at(0).unicode())
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        SendScintilla(SCI_REPLACESEL, toBoxBytes(typed).constData());
+        moveWithoutWaitingForWrap([&] { SendScintilla(SCI_REPLACESEL, toBoxBytes(typed).constData()); });
         event->accept();
         return;
     }
-    QsciScintilla::keyPressEvent(event);
+    moveWithoutWaitingForWrap([&] { QsciScintilla::keyPressEvent(event); });
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    moveWithoutWaitingForWrap([&] { QsciScintilla::inputMethodEvent(event); });
 }
 
 namespace {

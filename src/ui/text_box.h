@@ -23,16 +23,30 @@ public:
     QString boxText() const;
     bool isEmpty() const { return length() == 0; }
 
+    // Edits that move the text cursor go through the same guard as keys, so
+    // that the menu's and the program's own calls stay quick as well.
+    void undo() override;
+    void redo() override;
+    void cut() override;
+    void paste() override;
+
 protected:
     // Pasting, dropping and copying keep every character, lone surrogates included.
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
     QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QByteArrayView storedBytes() const;
+    void setWrapping(WrapMode mode);
     void holdWrapping();
+    bool backgroundWrapRunning() const;
+    template<typename Move>
+    void moveWithoutWaitingForWrap(Move &&move);
+    void showCaretWrapped();
+    bool deleteLoneSurrogate(bool backwards);
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 
 // The editing box through its real widget: text set, typed, pasted, copied,
@@ -24,6 +25,11 @@ private slots:
     void editorLineCommandsAreOff_data();
     void editorLineCommandsAreOff();
     void looksLikeItsWindow();
+    void deletingTakesWholeCharacters_data();
+    void deletingTakesWholeCharacters();
+    void largeTextShowsItsEndAtOnce_data();
+    void largeTextShowsItsEndAtOnce();
+    void keysKeepTheViewOfALargeText();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -47,9 +53,8 @@ void TextBoxTest::cleanup()
     m_window.reset();
 }
 
-// A NUL character is kept when a text is set but cuts a paste short:
-// QScintilla hands pasted bytes on as a C string.
-static void addExactnessRows(bool withNul)
+// Texts set or pasted, and what the tools read of them.
+static void addExactnessRows()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("read"); // what the tools get
@@ -59,9 +64,8 @@ static void addExactnessRows(bool withNul)
                                               << QStringLiteral("a\r\nb\r\nc\r\nd\r\n\r\ne\r\n\r\n");
     const QString kept = QString::fromUtf16(u"\u00A0x\tq\u2028y\u2029z\u000Bw\u000C\u0085");
     QTest::newRow("no-break space, tab, U+2028 and other separators") << kept << kept;
-    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
-    if (withNul)
-        QTest::newRow("NUL character") << nul << nul;
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0);
+    QTest::newRow("NUL characters") << nul << nul;
     const QString lone = QStringLiteral("high ") + QChar(0xD800) + QStringLiteral(" low ") + QChar(0xDFFF)
                          + QStringLiteral(" end ") + QChar(0xDBFF);
     QTest::newRow("lone surrogates") << lone << lone;
@@ -75,7 +79,7 @@ static void addExactnessRows(bool withNul)
 
 void TextBoxTest::setTextReadsBackExactly_data()
 {
-    addExactnessRows(true);
+    addExactnessRows();
 }
 
 void TextBoxTest::setTextReadsBackExactly()
@@ -89,7 +93,7 @@ void TextBoxTest::setTextReadsBackExactly()
 
 void TextBoxTest::pasteKeepsEveryCharacter_data()
 {
-    addExactnessRows(false);
+    addExactnessRows();
 }
 
 void TextBoxTest::pasteKeepsEveryCharacter()
@@ -249,6 +253,143 @@ void TextBoxTest::looksLikeItsWindow()
     m_box->setBoxText(QString(40, u'w').append(u' ').repeated(20));
     QApplication::processEvents();
     QVERIFY(m_box->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0L) > 1);
+}
+
+void TextBoxTest::largeTextShowsItsEndAtOnce_data()
+{
+    QTest::addColumn<bool>("pasted");
+
+    QTest::newRow("Ctrl+End right after the text is set") << false;
+    QTest::newRow("typing right after a paste") << true;
+}
+
+void TextBoxTest::deletingTakesWholeCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rights"); // Right presses from the start of the text
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("read");
+
+    const QString high = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const QString low = QStringLiteral("a") + QChar(0xDFFF) + QStringLiteral("b");
+    // Scintilla steps over a lone surrogate's three bytes one at a time.
+    QTest::newRow("Backspace after a lone high surrogate") << high << 4 << int(Qt::Key_Backspace) << "ab";
+    QTest::newRow("Delete before a lone low surrogate") << low << 1 << int(Qt::Key_Delete) << "ab";
+    QTest::newRow("Backspace with the cursor inside one") << low << 2 << int(Qt::Key_Backspace) << "ab";
+    QTest::newRow("Delete with the cursor inside one") << high << 3 << int(Qt::Key_Delete) << "ab";
+    QTest::newRow("Backspace after two lone surrogates") << QString(QChar(0xDC00)) + QChar(0xDBFF) << 6
+                                                          << int(Qt::Key_Backspace) << QString(QChar(0xDC00));
+    QTest::newRow("Backspace after a pair") << QString::fromUtf16(u"a😀b") << 2 << int(Qt::Key_Backspace) << "ab";
+    QTest::newRow("Backspace after a plain letter") << high << 5 << int(Qt::Key_Backspace) << high.chopped(1);
+}
+
+void TextBoxTest::deletingTakesWholeCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, rights);
+    QFETCH(int, key);
+    QFETCH(QString, read);
+    m_box->setBoxText(text);
+    for (int i = 0; i < rights; ++i)
+        QTest::keyClick(m_box, Qt::Key_Right);
+    QTest::keyClick(m_box, Qt::Key(key));
+    QCOMPARE(m_box->boxText(), read);
+    // One undo brings the character back whole.
+    QTest::keyClick(m_box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_box->boxText(), text);
+}
+
+// A few megabytes in lines longer than the box is wide: word wrap takes
+// seconds, done in the background after the text is put in.
+static QString largeText()
+{
+    QString text;
+    for (int line = 0; text.size() < 3'000'000; ++line)
+        text += QStringLiteral("line %1: ").arg(line) + QStringLiteral("several words to wrap ").repeated(8)
+                + QStringLiteral("\r\n");
+    return text + QStringLiteral("the last line, ") + QStringLiteral("long enough to be wrapped ").repeated(8);
+}
+
+static long docLineAtTop(TextBox *box)
+{
+    return box->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                              box->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+}
+
+static long caretTop(TextBox *box)
+{
+    return box->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
+                              box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+}
+
+// The background wrap has just begun when the cursor goes to the end.
+void TextBoxTest::largeTextShowsItsEndAtOnce()
+{
+    QFETCH(bool, pasted);
+    const QString text = largeText();
+    if (pasted) {
+        m_box->setBoxText(u"");
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    } else {
+        m_box->setBoxText(text);
+        QApplication::processEvents();
+        QTest::keyClick(m_box, Qt::Key_End, Qt::ControlModifier);
+    }
+    QTest::keyClicks(m_box, "x");
+    QCOMPARE(m_box->boxText(), text + u'x');
+
+    // The cursor is at the end, on the last line, shown and wrapped.
+    const long end = m_box->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    QCOMPARE(m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), end);
+    const long lastLine = m_box->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
+    QVERIFY(m_box->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, lastLine) > 1);
+    const long lineHeight = m_box->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, lastLine);
+    QVERIFY(caretTop(m_box) >= 0);
+    QVERIFY(caretTop(m_box) + lineHeight <= m_box->viewport()->height());
+
+    // Undo takes the typed letter back, and a jump to the start and back
+    // to the end keeps the text.
+    QTest::keyClick(m_box, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(m_box, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(m_box->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0);
+    QTest::keyClick(m_box, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_box->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), 0);
+    QCOMPARE(m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), end - 1);
+    QCOMPARE(m_box->boxText(), text);
+    QApplication::clipboard()->clear();
+}
+
+// While the background wrap goes on, keys act on the text as it is shown.
+void TextBoxTest::keysKeepTheViewOfALargeText()
+{
+    m_box->setBoxText(largeText());
+    QApplication::processEvents();
+    QScrollBar *bar = m_box->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    const long top = docLineAtTop(m_box);
+    QVERIFY(top > 0);
+
+    // A key that moves nothing leaves the view where the scroll bar put it.
+    QTest::keyClick(m_box, Qt::Key_Shift);
+    QCOMPARE(docLineAtTop(m_box), top);
+
+    // Down goes one row down on the screen, into the next row of a wrapped
+    // line, and the view stays.
+    QTest::mouseClick(m_box->viewport(), Qt::LeftButton, {}, QPoint(20, 2));
+    const long clickedRow = caretTop(m_box);
+    QTest::keyClick(m_box, Qt::Key_Down);
+    QCOMPARE(docLineAtTop(m_box), top);
+    QCOMPARE(caretTop(m_box), clickedRow + m_box->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
+
+    // A letter typed low in the view stays where it was typed.
+    QTest::mouseClick(m_box->viewport(), Qt::LeftButton, {}, QPoint(20, m_box->viewport()->height() - 20));
+    const long typedRow = caretTop(m_box);
+    QTest::keyClicks(m_box, "x");
+    QCOMPARE(docLineAtTop(m_box), top);
+    QCOMPARE(caretTop(m_box), typedRow);
 }
 
 QTEST_MAIN(TextBoxTest)
