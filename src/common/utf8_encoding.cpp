@@ -52,9 +52,15 @@ inline void narrowAscii(const char16_t *&at, const char16_t *end, char *&out)
 }
 #endif
 
+// Whether `unit`, just taken, is the high half of a pair whose low half is at `at`.
+inline bool startsPair(char16_t unit, const char16_t *at, const char16_t *end)
+{
+    return QChar::isHighSurrogate(unit) && at < end && QChar::isLowSurrogate(*at);
+}
+
 // Encodes the unit at `at` (with its partner, for a surrogate pair).
 template <WrittenBreaks breaks>
-inline void encodeCharacter(const char16_t *&at, const char16_t *end, char *&out)
+inline void encodeCharacter(const char16_t *&at, const char16_t *end, char *&out, LoneSurrogates lone)
 {
     const char16_t unit = *at++;
     if (unit < 0x80) {
@@ -65,11 +71,11 @@ inline void encodeCharacter(const char16_t *&at, const char16_t *end, char *&out
     } else if (unit < 0x800) {
         *out++ = char(0xC0 | unit >> 6);
         *out++ = char(0x80 | (unit & 0x3F));
-    } else if (!QChar::isSurrogate(unit)) {
+    } else if (!QChar::isSurrogate(unit) || (lone == LoneSurrogates::ThreeBytes && !startsPair(unit, at, end))) {
         *out++ = char(0xE0 | unit >> 12);
         *out++ = char(0x80 | (unit >> 6 & 0x3F));
         *out++ = char(0x80 | (unit & 0x3F));
-    } else if (QChar::isHighSurrogate(unit) && at < end && QChar::isLowSurrogate(*at)) {
+    } else if (startsPair(unit, at, end)) {
         const char32_t code = QChar::surrogateToUcs4(unit, *at++);
         *out++ = char(0xF0 | code >> 18);
         *out++ = char(0x80 | (code >> 12 & 0x3F));
@@ -100,7 +106,7 @@ const char16_t *segmentEnd(const char16_t *at, const char16_t *end)
 
 // Encodes one segment into `buffer` (segmentBuffer); returns the bytes made.
 template <WrittenBreaks breaks>
-qsizetype encodeSegment(const char16_t *at, const char16_t *const end, char *const buffer)
+qsizetype encodeSegment(const char16_t *at, const char16_t *const end, char *const buffer, LoneSurrogates lone)
 {
     char *out = buffer;
     while (at < end) {
@@ -111,7 +117,7 @@ qsizetype encodeSegment(const char16_t *at, const char16_t *const end, char *con
 #endif
         // Units that need more come in runs: taken here while they last.
         do
-            encodeCharacter<breaks>(at, end, out);
+            encodeCharacter<breaks>(at, end, out, lone);
         while (at < end && isSpecialUnit<breaks>(*at));
     }
     return out - buffer;
@@ -125,12 +131,13 @@ std::unique_ptr<char[]> segmentBuffer(qsizetype units)
 }
 
 template <WrittenBreaks breaks>
-bool encodeInTurn(const char16_t *at, const char16_t *const end, const std::function<bool(QByteArrayView)> &write)
+bool encodeInTurn(const char16_t *at, const char16_t *const end, const std::function<bool(QByteArrayView)> &write,
+                  LoneSurrogates lone)
 {
     const auto buffer = segmentBuffer(end - at);
     while (at < end) {
         const char16_t *const cut = segmentEnd<breaks>(at, end);
-        if (!write(QByteArrayView(buffer.get(), encodeSegment<breaks>(at, cut, buffer.get()))))
+        if (!write(QByteArrayView(buffer.get(), encodeSegment<breaks>(at, cut, buffer.get(), lone))))
             return false;
         at = cut;
     }
@@ -141,7 +148,7 @@ bool encodeInTurn(const char16_t *at, const char16_t *const end, const std::func
 // writer, while this one encodes the rest and writes all in order.
 template <WrittenBreaks breaks>
 bool encodeSideBySide(const char16_t *begin, const char16_t *const end,
-                      const std::function<bool(QByteArrayView)> &write)
+                      const std::function<bool(QByteArrayView)> &write, LoneSurrogates lone)
 {
     std::vector<const char16_t *> cuts{begin};
     while (cuts.back() < end)
@@ -163,7 +170,7 @@ bool encodeSideBySide(const char16_t *begin, const char16_t *const end,
             if (stopped)
                 return;
             Encoded &encoded = ahead[k / 2 % 2];
-            encoded.size = encodeSegment<breaks>(cuts[k], cuts[k + 1], encoded.bytes.get());
+            encoded.size = encodeSegment<breaks>(cuts[k], cuts[k + 1], encoded.bytes.get(), lone);
             ready.release();
         }
     });
@@ -171,7 +178,7 @@ bool encodeSideBySide(const char16_t *begin, const char16_t *const end,
     const auto mine = segmentBuffer(segmentUnits);
     bool written = true;
     for (std::size_t k = 0; k < segments && written; k += 2) {
-        written = write(QByteArrayView(mine.get(), encodeSegment<breaks>(cuts[k], cuts[k + 1], mine.get())));
+        written = write(QByteArrayView(mine.get(), encodeSegment<breaks>(cuts[k], cuts[k + 1], mine.get(), lone)));
         if (written && k + 1 < segments) {
             ready.acquire();
             const Encoded &encoded = ahead[(k + 1) / 2 % 2];
@@ -188,18 +195,20 @@ bool encodeSideBySide(const char16_t *begin, const char16_t *const end,
 }
 
 template <WrittenBreaks breaks>
-bool encodeAll(const char16_t *begin, const char16_t *const end, const std::function<bool(QByteArrayView)> &write)
+bool encodeAll(const char16_t *begin, const char16_t *const end, const std::function<bool(QByteArrayView)> &write,
+               LoneSurrogates lone)
 {
-    return end - begin >= parallelUnits ? encodeSideBySide<breaks>(begin, end, write)
-                                        : encodeInTurn<breaks>(begin, end, write);
+    return end - begin >= parallelUnits ? encodeSideBySide<breaks>(begin, end, write, lone)
+                                        : encodeInTurn<breaks>(begin, end, write, lone);
 }
 
 } // namespace
 
-bool writeUtf8Pieces(QStringView text, WrittenBreaks breaks, const std::function<bool(QByteArrayView)> &write)
+bool writeUtf8Pieces(QStringView text, WrittenBreaks breaks, const std::function<bool(QByteArrayView)> &write,
+                     LoneSurrogates lone)
 {
     const char16_t *const begin = text.utf16();
     const char16_t *const end = begin + text.size();
-    return breaks == WrittenBreaks::Lf ? encodeAll<WrittenBreaks::Lf>(begin, end, write)
-                                       : encodeAll<WrittenBreaks::AsStored>(begin, end, write);
+    return breaks == WrittenBreaks::Lf ? encodeAll<WrittenBreaks::Lf>(begin, end, write, lone)
+                                       : encodeAll<WrittenBreaks::AsStored>(begin, end, write, lone);
 }

@@ -11,8 +11,14 @@ enum class WrittenBreaks {
     Lf,       // every CR LF becomes LF; a lone CR or LF stays
 };
 
+// What encoding makes of a lone surrogate, which has no UTF-8 form.
+enum class LoneSurrogates {
+    QuestionMark, // '?', as QString::toUtf8 writes it: files
+    ThreeBytes,   // its own three-byte form (ED A0..BF xx), which the input boxes keep
+};
+
 // Hands the text to `write` as UTF-8, piece by piece (each a few hundred
-// kilobytes at most), so that no copy of the whole text is made. A lone
-// surrogate, which has no UTF-8 form, is written as '?' as QString::toUtf8
-// does. Stops and returns false as soon as `write` does.
-bool writeUtf8Pieces(QStringView text, WrittenBreaks breaks, const std::function<bool(QByteArrayView)> &write);
+// kilobytes at most), so that no copy of the whole text is made. Stops and
+// returns false as soon as `write` does.
+bool writeUtf8Pieces(QStringView text, WrittenBreaks breaks, const std::function<bool(QByteArrayView)> &write,
+                     LoneSurrogates lone = LoneSurrogates::QuestionMark);

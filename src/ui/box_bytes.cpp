@@ -1,33 +1,20 @@
 #include "ui/box_bytes.h"
 
+#include "common/text_room.h"
+#include "common/utf8_encoding.h"
+
 QByteArray toBoxBytes(QStringView text)
 {
     // Three bytes per UTF-16 unit at most; pages never written cost nothing.
-    QByteArray bytes(text.size() * 3, Qt::Uninitialized);
-    auto *out = reinterpret_cast<uchar *>(bytes.data());
-    const char16_t *at = text.utf16();
-    const char16_t *const end = at + text.size();
-    while (at < end) {
-        const char32_t unit = *at++;
-        if (unit < 0x80) {
-            *out++ = uchar(unit);
-        } else if (unit < 0x800) {
-            *out++ = uchar(0xC0 | (unit >> 6));
-            *out++ = uchar(0x80 | (unit & 0x3F));
-        } else if (QChar::isHighSurrogate(unit) && at < end && QChar::isLowSurrogate(*at)) {
-            const char32_t code = QChar::surrogateToUcs4(char16_t(unit), *at++);
-            *out++ = uchar(0xF0 | (code >> 18));
-            *out++ = uchar(0x80 | ((code >> 12) & 0x3F));
-            *out++ = uchar(0x80 | ((code >> 6) & 0x3F));
-            *out++ = uchar(0x80 | (code & 0x3F));
-        } else { // lone surrogates too
-            *out++ = uchar(0xE0 | (unit >> 12));
-            *out++ = uchar(0x80 | ((unit >> 6) & 0x3F));
-            *out++ = uchar(0x80 | (unit & 0x3F));
-        }
-    }
-    bytes.truncate(out - reinterpret_cast<uchar *>(bytes.data()));
-    bytes.squeeze();
+    QByteArray bytes;
+    reserveBytes(bytes, text.size() * 3);
+    writeUtf8Pieces(
+        text, WrittenBreaks::AsStored,
+        [&bytes](QByteArrayView piece) {
+            bytes.append(piece);
+            return true;
+        },
+        LoneSurrogates::ThreeBytes);
     return bytes;
 }
 
@@ -70,10 +57,15 @@ Decoded decodeSequence(const uchar *at, const uchar *end)
 
 } // namespace
 
-QString fromBoxBytes(QByteArrayView bytes, LineBreaks breaks)
+QString fromBoxBytes(QByteArrayView bytes, ReadBreaks breaks)
 {
+    // Well-formed UTF-8, the usual case, goes through the fast decoder; the
+    // box's own forms (lone surrogates, bytes cut by a deletion) come here.
+    QString decoded;
+    if (decodeUtf8(bytes, breaks, decoded))
+        return decoded;
     // Never more units than bytes, except that a lone CR or LF may become two.
-    QString text(bytes.size() * (breaks == LineBreaks::CrLf ? 2 : 1), Qt::Uninitialized);
+    QString text(bytes.size() * (breaks == ReadBreaks::CrLf ? 2 : 1), Qt::Uninitialized);
     auto *const first = reinterpret_cast<char16_t *>(text.data());
     char16_t *out = first;
     const auto *at = reinterpret_cast<const uchar *>(bytes.data());
@@ -81,7 +73,7 @@ QString fromBoxBytes(QByteArrayView bytes, LineBreaks breaks)
     while (at < end) {
         const uchar byte = *at;
         if (byte < 0x80) {
-            if (breaks == LineBreaks::CrLf && (byte == '\r' || byte == '\n')) {
+            if (breaks == ReadBreaks::CrLf && (byte == '\r' || byte == '\n')) {
                 *out++ = u'\r';
                 *out++ = u'\n';
                 at += byte == '\r' && end - at > 1 && at[1] == '\n' ? 2 : 1;

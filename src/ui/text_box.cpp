@@ -104,7 +104,7 @@ QByteArrayView TextBox::storedBytes() const
 
 QString TextBox::boxText() const
 {
-    return fromBoxBytes(storedBytes(), LineBreaks::CrLf);
+    return fromBoxBytes(storedBytes(), ReadBreaks::CrLf);
 }
 
 QByteArray TextBox::fromMimeData(const QMimeData *source, bool &rectangular) const
@@ -239,7 +239,7 @@ bool TextBox::deleteLoneSurrogate(bool backwards)
 QMimeData *TextBox::toMimeData(const QByteArray &text, bool rectangular) const
 {
     QMimeData *data = QsciScintilla::toMimeData(text, rectangular);
-    data->setText(fromBoxBytes(text, LineBreaks::AsStored));
+    data->setText(fromBoxBytes(text, ReadBreaks::AsStored));
     return data;
 }
 

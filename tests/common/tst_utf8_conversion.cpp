@@ -132,12 +132,32 @@ void Utf8ConversionTest::encodesAsQtDoes_data()
     QTest::newRow("NUL") << QString(QChar(0)) + QStringLiteral("\r\n") + QChar(0);
 }
 
+// Each lone surrogate in its own three-byte form, everything else as Qt writes it.
+static QByteArray withLoneSurrogatesKept(const QString &text)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            bytes += text.sliced(i, 2).toUtf8();
+            ++i;
+        } else if (QChar::isSurrogate(unit)) {
+            bytes += char(0xED);
+            bytes += char(0x80 | (unit >> 6 & 0x3F));
+            bytes += char(0x80 | (unit & 0x3F));
+        } else {
+            bytes += QString(QChar(unit)).toUtf8();
+        }
+    }
+    return bytes;
+}
+
 void Utf8ConversionTest::encodesAsQtDoes()
 {
     QFETCH(QString, text);
     for (int offset = 0; offset < 16; ++offset) {
+        const QString placed = QString(offset, u'x') + text + QString(16, u'y');
         for (const WrittenBreaks breaks : {WrittenBreaks::AsStored, WrittenBreaks::Lf}) {
-            const QString placed = QString(offset, u'x') + text + QString(16, u'y');
             QByteArray written;
             QVERIFY(writeUtf8Pieces(placed, breaks, [&written](QByteArrayView piece) {
                 written.append(piece);
@@ -145,6 +165,15 @@ void Utf8ConversionTest::encodesAsQtDoes()
             }));
             QCOMPARE(written, (breaks == WrittenBreaks::Lf ? withLf(placed) : placed).toUtf8());
         }
+        QByteArray kept;
+        QVERIFY(writeUtf8Pieces(
+            placed, WrittenBreaks::AsStored,
+            [&kept](QByteArrayView piece) {
+                kept.append(piece);
+                return true;
+            },
+            LoneSurrogates::ThreeBytes));
+        QCOMPARE(kept, withLoneSurrogatesKept(placed));
     }
 }
 
