@@ -78,9 +78,16 @@ void TextBox::setBoxText(QStringView text)
     const WrapMode wrap = wrapMode();
     setWrapping(WrapNone);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    // QScintilla answers every modification notice by copying the inserted
+    // text and turning it into a QString for assistive technology, counting
+    // characters from the start: seconds for a large text, which nothing here
+    // listens for while it goes in.
+    const long notices = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size()) + 1); // room once, no growing copies
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    SendScintilla(SCI_SETMODEVENTMASK, notices);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     // The view is at the top already; placing the cursor without showing it
