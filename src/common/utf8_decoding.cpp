@@ -198,14 +198,13 @@ qsizetype middleCut(QByteArrayView bytes)
     return 0;
 }
 
-// Decodes into `first`, which has room for two units per byte (one without
-// line-break changes); `out` ends after the last unit.
+// Decodes into the room from `first` to `roomEnd` (decodeUtf8 sizes it);
+// `out` ends after the last unit.
 template <ReadBreaks breaks>
-bool decodeAll(QByteArrayView bytes, char16_t *first, char16_t *&out)
+bool decodeAll(QByteArrayView bytes, char16_t *first, char16_t *roomEnd, char16_t *&out)
 {
     const auto *const begin = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = begin + bytes.size();
-    char16_t *const roomEnd = first + bytes.size() * (breaks == ReadBreaks::CrLf ? 2 : 1);
     const qsizetype cut = bytes.size() >= parallelBytes ? middleCut(bytes) : 0;
     if (cut == 0) {
         Decoding whole{begin, end, first, roomEnd};
@@ -241,8 +240,9 @@ bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text)
     decoded.resize(room);
     auto *const first = reinterpret_cast<char16_t *>(decoded.data());
     char16_t *out = first;
-    const bool wellFormed = breaks == ReadBreaks::CrLf ? decodeAll<ReadBreaks::CrLf>(bytes, first, out)
-                                                       : decodeAll<ReadBreaks::AsStored>(bytes, first, out);
+    char16_t *const roomEnd = first + room;
+    const bool wellFormed = breaks == ReadBreaks::CrLf ? decodeAll<ReadBreaks::CrLf>(bytes, first, roomEnd, out)
+                                                       : decodeAll<ReadBreaks::AsStored>(bytes, first, roomEnd, out);
     if (!wellFormed)
         return false;
     decoded.resize(out - first); // in place: shrinking never copies
