@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "common/text_files.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <cstdio>
@@ -22,8 +23,18 @@ InputText readInputText(const QString &file)
 {
     // The window shows an empty file as the words "empty file"; a script
     // wants the empty text, which the run then refuses with its message.
-    const QByteArray bytes = file == u"-" ? readStandardInput() : readFileBytes(file);
-    return {decodeTextBytes(bytes, ReadBreaks::CrLf), lineBreakStyleOf(bytes)};
+    if (file == u"-") {
+        QByteArray bytes = readStandardInput();
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        return {decodeTextBytes(bytes, ReadBreaks::CrLf), lineBreakStyleOf(in)};
+    }
+    QString text = readFileText(file, ReadBreaks::CrLf);
+    // Opened again for the first break: the text no longer shows it.
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(file, in.errorString()));
+    return {std::move(text), lineBreakStyleOf(in)};
 }
 
 void writeOutputText(QStringView text, LineBreakStyle lineBreaks, const QString &file)

@@ -9,6 +9,11 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 bool FileExists(const QString &path)
 {
     if (path.isEmpty())
@@ -93,21 +98,77 @@ QString ReadTextFile(const QString &path)
     const QFileInfo info(path);
     if (info.size() <= 0 && !info.isDir())
         return QStringLiteral("empty file");
-    return decodeTextBytes(readFileBytes(path));
+    return readFileText(path);
+}
+
+static void openForReading(QFile &file)
+{
+    if (QFileInfo(file.fileName()).isDir())
+        throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file").arg(file.fileName()));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(file.fileName(), file.errorString()));
+}
+
+#ifdef Q_OS_UNIX
+// Reads exactly `size` bytes at `offset`; false at an error or the file's end.
+static bool readExactly(int handle, qint64 offset, char *into, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t read = ::pread(handle, into, size_t(size), off_t(offset));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        into += read;
+        offset += read;
+        size -= read;
+    }
+    return true;
+}
+
+// A plain file that holds UTF-8, decoded as it is read: no copy of all its
+// bytes is made. False for anything else, or when the file changes size
+// meanwhile: that is read whole instead.
+static bool readUtf8File(QFile &file, ReadBreaks breaks, QString &text)
+{
+    if (file.isSequential())
+        return false;
+    const qint64 size = file.size();
+    const int handle = file.handle();
+    const ReadAt reader = [handle](qint64 offset, char *into, qsizetype length) {
+        return readExactly(handle, offset, into, length);
+    };
+    char start[2] = {};
+    const QByteArrayView mark(start, 2);
+    if (size >= 2 && reader(0, start, 2) && (mark == "\xFF\xFE" || mark == "\xFE\xFF"))
+        return false; // UTF-16
+    char beyond = 0;
+    return decodeUtf8(reader, size, breaks, text) && ::pread(handle, &beyond, 1, off_t(size)) == 0;
+}
+#endif
+
+QString readFileText(const QString &path, ReadBreaks breaks)
+{
+    QFile file(path);
+    openForReading(file);
+#ifdef Q_OS_UNIX
+    QString text;
+    if (readUtf8File(file, breaks, text))
+        return text;
+#endif
+    file.close();
+    return decodeTextBytes(readFileBytes(path), breaks);
 }
 
 QByteArray readFileBytes(const QString &path)
 {
-    if (QFileInfo(path).isDir())
-        throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file").arg(path));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+    openForReading(file);
     // Read straight into room made once (a pipe or device reads to its end);
     // the rest catches a file that grew meanwhile.
     QByteArray bytes;
     const qint64 size = file.isSequential() ? 0 : file.size();
-    reserveBytes(bytes, size);
+    reserveRoom(bytes, size);
     bytes.resize(size);
     const qint64 read = file.read(bytes.data(), size);
     if (read >= 0) {

@@ -17,6 +17,12 @@ bool FileExists(const QString &path);
 // Throws Failure when an existing file cannot be opened or read.
 QString ReadTextFile(const QString &path);
 
+// The whole file as text by the reading rules of ReadTextFile (no "empty
+// file" rule); with ReadBreaks::CrLf every line break becomes CR LF on the
+// way. A plain UTF-8 file is decoded as it is read. Throws Failure for a
+// folder or a file that cannot be opened or read.
+QString readFileText(const QString &path, ReadBreaks breaks = ReadBreaks::AsStored);
+
 // The bytes of a file, whatever its size or kind; throws Failure for a folder
 // or a file that cannot be opened or read.
 QByteArray readFileBytes(const QString &path);

@@ -1,14 +1,19 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <QtGlobal>
 
-// Makes room for `size` code units in `text` at once, so that writing up to
-// that much never copies what is already written; pages never written cost
-// no memory, so a bound above the final size is fine. Large rooms ask the
-// system for huge pages where it offers them on request: a result of many
-// megabytes then takes hundreds of times fewer page faults.
-void reserveText(QString &text, qsizetype size);
+// Asks the system for huge pages for the whole 2 MiB pages within the room;
+// only advice, so where it is refused ordinary pages serve as before.
+void adviseHugePages(void *room, qsizetype bytes);
 
-// The same for `size` bytes.
-void reserveBytes(QByteArray &bytes, qsizetype size);
+// Makes room for `size` items (code units, bytes, lines) in `room` at once,
+// so that writing up to that much never copies what is already written;
+// pages never written cost no memory, so a bound above the final size is
+// fine. Large rooms take huge pages where the system offers them on request:
+// a result of many megabytes then takes hundreds of times fewer page faults.
+template <typename Room>
+void reserveRoom(Room &room, qsizetype size)
+{
+    room.reserve(size);
+    adviseHugePages(room.data(), qsizetype(room.capacity() * sizeof(*room.data())));
+}

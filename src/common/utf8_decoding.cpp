@@ -3,7 +3,11 @@
 #include "common/text_room.h"
 
 #include <bit>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -180,72 +184,186 @@ qsizetype unitCount(const uchar *const begin, const uchar *const end)
     return units;
 }
 
+// Bytes handed out in pieces that never part a character or a CR LF: in
+// memory all at once, from a file a read at a time into a buffer of its own.
+class Pieces
+{
+public:
+    Pieces(const uchar *begin, const uchar *end) : m_next(begin), m_end(end) { }
+    Pieces(const ReadAt &readAt, qint64 from, qint64 to)
+        : m_readAt(&readAt), m_offset(from), m_to(to), m_buffer(new uchar[readBytes + maxCarried])
+    {
+    }
+
+    // The next piece; false after the last one or when a read failed.
+    bool next(const uchar *&begin, const uchar *&end)
+    {
+        if (!m_readAt) {
+            begin = m_next;
+            end = m_end;
+            m_next = m_end;
+            return std::exchange(m_unread, false);
+        }
+        if (m_offset == m_to)
+            return false;
+        // The character kept from the last piece goes first.
+        const qsizetype carried = m_end - m_next;
+        if (carried > 0)
+            std::memmove(m_buffer.get(), m_next, size_t(carried));
+        const auto size = qsizetype(qMin<qint64>(readBytes, m_to - m_offset));
+        if (!(*m_readAt)(m_offset, reinterpret_cast<char *>(m_buffer.get()) + carried, size)) {
+            m_failed = true;
+            return false;
+        }
+        m_offset += size;
+        begin = m_buffer.get();
+        m_end = begin + carried + size;
+        m_next = m_offset == m_to ? m_end : pieceEnd(begin, m_end);
+        end = m_next;
+        return true;
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    static constexpr qsizetype readBytes = 256 << 10; // stays in the core's cache
+    static constexpr qsizetype maxCarried = 5;        // a CR and a character of four bytes
+
+    // Where a piece read so far may end: before its last character, which
+    // may go on in the next read, and before a CR its LF may follow.
+    static const uchar *pieceEnd(const uchar *begin, const uchar *end)
+    {
+        const uchar *last = end - 1;
+        while (last > begin && end - last < 4 && isContinuation(*last))
+            --last;
+        if (last > begin && last[-1] == '\r')
+            --last;
+        return last;
+    }
+
+    const ReadAt *m_readAt = nullptr;
+    qint64 m_offset = 0;
+    qint64 m_to = 0;
+    std::unique_ptr<uchar[]> m_buffer;
+    const uchar *m_next = nullptr; // from here to m_end: not handed out yet
+    const uchar *m_end = nullptr;
+    bool m_unread = true;
+    bool m_failed = false;
+};
+
+template <ReadBreaks breaks>
+bool decodePieces(Pieces pieces, Decoding &d)
+{
+    while (pieces.next(d.at, d.end)) {
+        if (!decodeInto<breaks>(d))
+            return false;
+    }
+    return !pieces.failed();
+}
+
+template <ReadBreaks breaks>
+std::optional<qsizetype> countUnits(Pieces pieces)
+{
+    qsizetype units = 0;
+    const uchar *begin = nullptr;
+    const uchar *end = nullptr;
+    while (pieces.next(begin, end))
+        units += unitCount<breaks>(begin, end);
+    if (pieces.failed())
+        return std::nullopt;
+    return units;
+}
+
 // Below this many bytes a second thread costs more than it saves.
 constexpr qsizetype parallelBytes = 1 << 20;
 
-// Where the bytes may be cut in two near their middle: before an ASCII byte
-// that is no line break, which always begins a character and never parts a
-// CR LF. Zero where there is none near.
-qsizetype middleCut(QByteArrayView bytes)
+// How far past the middle a place to cut is looked for.
+constexpr qsizetype cutSearched = 4096;
+
+// Where the bytes may be cut in two, given those from their middle on:
+// before an ASCII byte that is no line break, which always begins a
+// character and never parts a CR LF. Zero where there is none near.
+qint64 middleCut(QByteArrayView fromMiddle, qint64 middle)
 {
-    constexpr qsizetype searched = 4096;
-    const qsizetype stop = qMin(bytes.size(), bytes.size() / 2 + searched);
-    for (qsizetype at = bytes.size() / 2; at < stop; ++at) {
-        const auto byte = uchar(bytes[at]);
+    for (qsizetype at = 0; at < qMin(fromMiddle.size(), cutSearched); ++at) {
+        const auto byte = uchar(fromMiddle[at]);
         if (byte < 0x80 && byte != '\r' && byte != '\n')
-            return at;
+            return middle + at;
     }
     return 0;
 }
 
-// Decodes into the room from `first` to `roomEnd` (decodeUtf8 sizes it);
-// `out` ends after the last unit.
-template <ReadBreaks breaks>
-bool decodeAll(QByteArrayView bytes, char16_t *first, char16_t *roomEnd, char16_t *&out)
+// Decodes `size` bytes, handed out by `piecesOf(from, to)`, into the room
+// from `first` to `roomEnd` (decodeText sizes it); `out` ends after the last
+// unit. With a `cut`, the halves before and after it decode side by side.
+template <ReadBreaks breaks, typename PiecesOf>
+bool decodeAll(const PiecesOf &piecesOf, qint64 size, qint64 cut, char16_t *first, char16_t *roomEnd, char16_t *&out)
 {
-    const auto *const begin = reinterpret_cast<const uchar *>(bytes.data());
-    const uchar *const end = begin + bytes.size();
-    const qsizetype cut = bytes.size() >= parallelBytes ? middleCut(bytes) : 0;
     if (cut == 0) {
-        Decoding whole{begin, end, first, roomEnd};
-        const bool wellFormed = decodeInto<breaks>(whole);
+        Decoding whole{nullptr, nullptr, first, roomEnd};
+        const bool wellFormed = decodePieces<breaks>(piecesOf(0, size), whole);
         out = whole.out;
         return wellFormed;
     }
     // The second half decodes on a second thread, right where the units of
     // the first half will end.
-    const qsizetype firstUnits = unitCount<breaks>(begin, begin + cut);
-    if (breaks == ReadBreaks::AsStored && firstUnits > cut)
-        return false; // more units than bytes: no well-formed UTF-8
-    Decoding firstHalf{begin, begin + cut, first, first + firstUnits};
-    Decoding secondHalf{begin + cut, end, first + firstUnits, roomEnd};
+    const std::optional<qsizetype> firstUnits = countUnits<breaks>(piecesOf(0, cut));
+    if (!firstUnits || (breaks == ReadBreaks::AsStored && *firstUnits > cut))
+        return false; // a failed read, or more units than bytes: no well-formed UTF-8
+    Decoding firstHalf{nullptr, nullptr, first, first + *firstUnits};
+    Decoding secondHalf{nullptr, nullptr, first + *firstUnits, roomEnd};
     bool secondWellFormed = false;
-    std::thread second([&] { secondWellFormed = decodeInto<breaks>(secondHalf); });
-    const bool firstWellFormed = decodeInto<breaks>(firstHalf);
+    std::thread second([&] { secondWellFormed = decodePieces<breaks>(piecesOf(cut, size), secondHalf); });
+    const bool firstWellFormed = decodePieces<breaks>(piecesOf(0, cut), firstHalf);
     second.join();
     out = secondHalf.out;
-    return firstWellFormed && secondWellFormed && firstHalf.out == first + firstUnits;
+    return firstWellFormed && secondWellFormed && firstHalf.out == first + *firstUnits;
+}
+
+template <typename PiecesOf>
+bool decodeText(const PiecesOf &piecesOf, qint64 size, qint64 cut, ReadBreaks breaks, QString &text)
+{
+    // A character takes no more units than bytes (four bytes make two units);
+    // only a lone LF or CR may grow, into two. Pages never written cost no
+    // memory, so the bound costs nothing either.
+    QString decoded;
+    const qint64 room = size * (breaks == ReadBreaks::CrLf ? 2 : 1);
+    reserveRoom(decoded, room);
+    decoded.resize(room);
+    auto *const first = reinterpret_cast<char16_t *>(decoded.data());
+    char16_t *out = first;
+    char16_t *const roomEnd = first + room;
+    const bool wellFormed = breaks == ReadBreaks::CrLf
+        ? decodeAll<ReadBreaks::CrLf>(piecesOf, size, cut, first, roomEnd, out)
+        : decodeAll<ReadBreaks::AsStored>(piecesOf, size, cut, first, roomEnd, out);
+    if (!wellFormed)
+        return false;
+    decoded.resize(out - first); // in place: shrinking never copies
+    text = std::move(decoded);
+    return true;
 }
 
 } // namespace
 
 bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text)
 {
-    // A character takes no more units than bytes (four bytes make two units);
-    // only a lone LF or CR may grow, into two. Pages never written cost no
-    // memory, so the bound costs nothing either.
-    QString decoded;
-    const qsizetype room = bytes.size() * (breaks == ReadBreaks::CrLf ? 2 : 1);
-    reserveText(decoded, room);
-    decoded.resize(room);
-    auto *const first = reinterpret_cast<char16_t *>(decoded.data());
-    char16_t *out = first;
-    char16_t *const roomEnd = first + room;
-    const bool wellFormed = breaks == ReadBreaks::CrLf ? decodeAll<ReadBreaks::CrLf>(bytes, first, roomEnd, out)
-                                                       : decodeAll<ReadBreaks::AsStored>(bytes, first, roomEnd, out);
-    if (!wellFormed)
-        return false;
-    decoded.resize(out - first); // in place: shrinking never copies
-    text = std::move(decoded);
-    return true;
+    const auto *const begin = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype middle = bytes.size() / 2;
+    const qint64 cut = bytes.size() >= parallelBytes ? middleCut(bytes.sliced(middle), middle) : 0;
+    const auto piecesOf = [begin](qint64 from, qint64 to) { return Pieces(begin + from, begin + to); };
+    return decodeText(piecesOf, bytes.size(), cut, breaks, text);
+}
+
+bool decodeUtf8(const ReadAt &readAt, qint64 size, ReadBreaks breaks, QString &text)
+{
+    const qint64 middle = size / 2;
+    qint64 cut = 0;
+    if (size >= parallelBytes) {
+        QByteArray fromMiddle(qMin(cutSearched, size - middle), Qt::Uninitialized);
+        if (!readAt(middle, fromMiddle.data(), fromMiddle.size()))
+            return false;
+        cut = middleCut(fromMiddle, middle);
+    }
+    const auto piecesOf = [&readAt](qint64 from, qint64 to) { return Pieces(readAt, from, to); };
+    return decodeText(piecesOf, size, cut, breaks, text);
 }

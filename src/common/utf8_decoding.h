@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 // What decoding makes of line breaks.
 enum class ReadBreaks {
     AsStored, // every character as it is
@@ -14,3 +16,11 @@ enum class ReadBreaks {
 // character) into `text` in one pass (a large text in two halves side by
 // side). Returns false, `text` unspecified, for any other bytes.
 bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text);
+
+// Reads exactly `size` bytes at `offset` into `into`; false when it cannot.
+// Large texts are read from two threads at once.
+using ReadAt = std::function<bool(qint64 offset, char *into, qsizetype size)>;
+
+// The same for `size` bytes read through `readAt` a piece at a time, so
+// that no copy of all the bytes is ever made. Also false when a read fails.
+bool decodeUtf8(const ReadAt &readAt, qint64 size, ReadBreaks breaks, QString &text);

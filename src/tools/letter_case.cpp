@@ -83,7 +83,7 @@ qsizetype pieceEnd(QStringView text, qsizetype start)
 QString mapCase(QStringView text, CaseMapping mapping)
 {
     QString result;
-    reserveText(result, text.size() + text.size() / 4);
+    reserveRoom(result, text.size() + text.size() / 4);
     std::vector<UChar> mapped;
     for (qsizetype start = 0; start < text.size();) {
         const qsizetype end = pieceEnd(text, start);

@@ -10,7 +10,7 @@
 // each break a CR LF.
 static void reserveForPieces(QString &results, qsizetype textSize, qsizetype shortestPiece)
 {
-    reserveText(results, textSize + (textSize / qMax(shortestPiece, qsizetype(1)) + 1) * crlf.size());
+    reserveRoom(results, textSize + (textSize / qMax(shortestPiece, qsizetype(1)) + 1) * crlf.size());
 }
 
 void removeLineBreaks(ToolRun &run)
@@ -23,7 +23,7 @@ void removeLineBreaks(ToolRun &run)
             return;
         }
         // One left-to-right pass: a pair that only forms once another is gone stays.
-        reserveText(run.results, input.size());
+        reserveRoom(run.results, input.size());
         qsizetype start = 0;
         for (; at >= 0; at = nextCrlf(input, start)) {
             run.results.append(QStringView(input).sliced(start, at - start));

@@ -48,7 +48,7 @@ qsizetype lineCountBound(QStringView text)
 QList<QStringView> splitLines(QStringView text)
 {
     QList<QStringView> lines;
-    lines.reserve(lineCountBound(text));
+    reserveRoom(lines, lineCountBound(text));
     qsizetype start = 0;
     for (qsizetype at = nextCrlf(text, 0); at >= 0; at = nextCrlf(text, start)) {
         lines.append(text.sliced(start, at - start));
@@ -64,7 +64,7 @@ void readInputLines(ToolRun &run, int line, InputLines &input, std::optional<qsi
         input.text = run.host.inputText();
         input.lines = splitLines(input.text);
         if (resultsExtraPerLine)
-            reserveText(run.results, input.text.size() + input.lines.size() * *resultsExtraPerLine + crlf.size());
+            reserveRoom(run.results, input.text.size() + input.lines.size() * *resultsExtraPerLine + crlf.size());
     });
 }
 

@@ -1,5 +1,6 @@
 #include "tools/line_sort.h"
 
+#include "common/text_room.h"
 #include "tools/line_rules.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ void sortFrom(Range range)
 std::vector<SortLine> sortLinesOf(QStringView text)
 {
     std::vector<SortLine> lines;
-    lines.reserve(size_t(lineCountBound(text)));
+    reserveRoom(lines, lineCountBound(text));
     qsizetype start = 0;
     for (qsizetype at = nextCrlf(text, 0);; at = nextCrlf(text, start)) {
         const qsizetype end = at < 0 ? text.size() : at;

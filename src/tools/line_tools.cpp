@@ -138,7 +138,7 @@ void sortTextLines(ToolRun &run)
     procedure.step(374, [&] {
         text = run.host.inputText();
         lines = sortLinesOf(text);
-        reserveText(run.results, text.size() + crlf.size());
+        reserveRoom(run.results, text.size() + crlf.size());
     });
     procedure.step(376, [&] { sortInCodeUnitOrder(lines); });
     // The sorted lines lie all over the text: each is fetched a few lines

@@ -35,7 +35,7 @@ static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoT
         texts.second = std::move(answer);
         texts.b = linesOf(texts.second);
         if (roomForBoth)
-            reserveText(run.results, texts.first.text.size() + texts.second.size() + crlf.size());
+            reserveRoom(run.results, texts.first.text.size() + texts.second.size() + crlf.size());
     });
 }
 

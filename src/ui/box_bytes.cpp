@@ -7,7 +7,7 @@ QByteArray toBoxBytes(QStringView text)
 {
     // Three bytes per UTF-16 unit at most; pages never written cost nothing.
     QByteArray bytes;
-    reserveBytes(bytes, text.size() * 3);
+    reserveRoom(bytes, text.size() * 3);
     writeUtf8Pieces(
         text, WrittenBreaks::AsStored,
         [&bytes](QByteArrayView piece) {

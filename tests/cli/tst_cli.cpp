@@ -135,6 +135,12 @@ void CliTest::lineBreaks_data()
     QTest::newRow("no break gives LF") << QStringList{"--to", "upper"} << QByteArray("x") << QByteArray("X");
     QTest::newRow("forced crlf") << QStringList{"--line-breaks", "crlf"} << QByteArray("b\na") << QByteArray("a\r\nb");
     QTest::newRow("forced lf") << QStringList{"--line-breaks", "LF"} << QByteArray("b\r\na") << QByteArray("a\nb");
+    // The first break is looked for a read at a time.
+    const QByteArray longLine(100'000, 'a');
+    QTest::newRow("first break after a long line") << QStringList() << longLine + "\r\nb" << longLine + "\r\nb";
+    QTest::newRow("UTF-16 first break after a long line")
+        << QStringList() << QByteArray("\xFF\xFE") + QByteArray("a\0", 2).repeated(50'000) + QByteArray("\r\0\n\0b\0", 6)
+        << "b\r\n\xEF\xBB\xBF" + QByteArray(50'000, 'a');
 }
 
 void CliTest::lineBreaks()
@@ -147,6 +153,9 @@ void CliTest::lineBreaks()
     const CliRun result = run(QStringList{tool} + options, input);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, expected);
+    // A file is read its own way: the same style.
+    writeFile(QStringLiteral("in.txt"), input);
+    QCOMPARE(run(QStringList{tool} + options + QStringList{"in.txt"}).out, expected);
 }
 
 void CliTest::readsFilesByTheWindowsRules_data()

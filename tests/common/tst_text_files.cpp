@@ -93,6 +93,11 @@ void TextFilesTest::readsBytesAsText_data()
     QTest::newRow("cut-off four-byte sequence") << QByteArray("x\xF0\x9F\x98") << QString::fromUtf8("xðŸ˜");
     QTest::newRow("cut-off UTF-8 byte-order mark") << QByteArray("\xEF\xBB") << QString::fromUtf8("ï»");
     QTest::newRow("NUL bytes kept") << QByteArray("a\0b", 3) << units({'a', 0, 'b'});
+    // Large files are decoded as they are read, a piece at a time.
+    const QByteArray lines = QByteArray("ab\r\n\xC3\xA9 \xC3\xB8\n").repeated(200'000);
+    QTest::newRow("megabytes of UTF-8") << lines << QString::fromUtf8(lines);
+    QTest::newRow("Windows-1252 after megabytes of UTF-8")
+        << lines + "\xE9" << QString::fromLatin1(lines + "\xE9"); // these bytes mean the same in both
 }
 
 void TextFilesTest::readsBytesAsText()

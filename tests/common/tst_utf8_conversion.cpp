@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <QTest>
 
+#include <cstring>
+
 // The one-pass UTF-8 routines against Qt's own decoder and encoder. The
 // texts are put at every offset within a chunk of sixteen, so that each
 // character meets the sixteen-at-a-time paths at every position.
@@ -16,6 +18,9 @@ private slots:
     void decodesAsQtDoes();
     void decodesLargeTextsAsQtDoes_data();
     void decodesLargeTextsAsQtDoes();
+    void decodesAcrossReadsAsQtDoes_data();
+    void decodesAcrossReadsAsQtDoes();
+    void aFailedReadFailsTheDecoding();
     void encodesAsQtDoes_data();
     void encodesAsQtDoes();
     void encodesAcrossPieces();
@@ -42,6 +47,38 @@ static QString withCrLf(QString text)
 static QString withLf(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+static bool decodeInMemory(const QByteArray &bytes, ReadBreaks breaks, QString &text)
+{
+    return decodeUtf8(bytes, breaks, text);
+}
+
+// Decodes the bytes as they would come from a file, a read at a time.
+static bool decodeByReads(const QByteArray &bytes, ReadBreaks breaks, QString &text)
+{
+    const ReadAt readAt = [&bytes](qint64 offset, char *into, qsizetype size) {
+        if (offset + size > bytes.size())
+            return false;
+        std::memcpy(into, bytes.constData() + offset, size_t(size));
+        return true;
+    };
+    return decodeUtf8(readAt, bytes.size(), breaks, text);
+}
+
+// Decodes the bytes in memory and by reads: both as Qt does.
+static void compareWithQt(const QByteArray &bytes, ReadBreaks breaks)
+{
+    std::optional<QString> expected = qtDecoding(bytes);
+    if (expected && breaks == ReadBreaks::CrLf)
+        expected = withCrLf(*expected);
+    for (const auto decode : {&decodeInMemory, &decodeByReads}) {
+        QString decoded;
+        const bool wellFormed = decode(bytes, breaks, decoded);
+        QCOMPARE(wellFormed, expected.has_value());
+        if (wellFormed)
+            QVERIFY(decoded == *expected); // QCOMPARE would print megabytes
+    }
 }
 
 void Utf8ConversionTest::decodesAsQtDoes_data()
@@ -107,15 +144,44 @@ void Utf8ConversionTest::decodesLargeTextsAsQtDoes()
         const qsizetype half = (1 << 19) + extra;
         QByteArray bytes = pattern.repeated(half / pattern.size() + 1).left(half);
         bytes += oddOne + bytes;
-        for (const ReadBreaks breaks : {ReadBreaks::AsStored, ReadBreaks::CrLf}) {
-            std::optional<QString> expected = qtDecoding(bytes);
-            if (expected && breaks == ReadBreaks::CrLf)
-                expected = withCrLf(*expected);
-            QString decoded;
-            const bool wellFormed = decodeUtf8(bytes, breaks, decoded);
-            QCOMPARE(wellFormed, expected.has_value());
-            if (wellFormed)
-                QVERIFY(decoded == *expected); // QCOMPARE would print megabytes
+        for (const ReadBreaks breaks : {ReadBreaks::AsStored, ReadBreaks::CrLf})
+            compareWithQt(bytes, breaks);
+    }
+}
+
+void Utf8ConversionTest::decodesAcrossReadsAsQtDoes_data()
+{
+    decodesLargeTextsAsQtDoes_data();
+}
+
+void Utf8ConversionTest::decodesAcrossReadsAsQtDoes()
+{
+    // A file is read 256 KiB at a time: each place of the pattern and of the
+    // odd one meets the end of the first read once.
+    QFETCH(QByteArray, pattern);
+    QFETCH(QByteArray, oddOne);
+    constexpr qsizetype firstRead = 256 << 10;
+    for (qsizetype shift = 0; shift <= oddOne.size() + pattern.size(); ++shift) {
+        const QByteArray before = pattern.repeated(firstRead / pattern.size() + 1).left(firstRead - shift);
+        const QByteArray bytes = before + oddOne + pattern.repeated(64);
+        for (const ReadBreaks breaks : {ReadBreaks::AsStored, ReadBreaks::CrLf})
+            compareWithQt(bytes, breaks);
+    }
+}
+
+void Utf8ConversionTest::aFailedReadFailsTheDecoding()
+{
+    for (const qsizetype size : {qsizetype(1000), qsizetype(3 << 20)}) {
+        const QByteArray bytes(size, 'a');
+        for (qsizetype failingAt : {qsizetype(0), size / 4, size - 1}) {
+            const ReadAt readAt = [&](qint64 offset, char *into, qsizetype length) {
+                if (offset <= failingAt && failingAt < offset + length)
+                    return false;
+                std::memcpy(into, bytes.constData() + offset, size_t(length));
+                return true;
+            };
+            QString text;
+            QVERIFY(!decodeUtf8(readAt, size, ReadBreaks::AsStored, text));
         }
     }
 }
