@@ -65,17 +65,22 @@ if ((one_line)); then
   tr -d '\n' < "$text" > "$work/one.txt"
   mv "$work/one.txt" "$text"
 fi
+# The column tool stops at a line without the column (where cut passes the
+# line on): it and its peer take the lines that have a comma, without the
+# last line break, after which the tools count one more, empty line.
+grep , "$text" | head -c -1 > "$work/columns.txt" || true
 echo "text: $(wc -l < "$text") line breaks, $(wc -c < "$text") bytes, $(wc -m < "$text") characters; $runs runs each"
 
 # name | our command | the peer's command (each run by sh: the text in $T,
-# our programs in $CLI and $FILES, a scratch folder in $W)
+# its lines with a comma in $COLUMNS, our programs in $CLI and $FILES, a
+# scratch folder in $W)
 pairs=(
   "sort|\"\$CLI\" sort \"\$T\"|LC_ALL=C sort \"\$T\""
   "dedupe|\"\$CLI\" dedupe \"\$T\"|awk '!seen[\$0]++' \"\$T\""
   "number|\"\$CLI\" number \"\$T\"|awk '{print NR \$0}' \"\$T\""
   "remove-empty|\"\$CLI\" remove-empty \"\$T\"|grep -v '^ *\$' \"\$T\""
   "remove-containing|\"\$CLI\" remove-containing --containing fox \"\$T\"|grep -vF fox \"\$T\""
-  "column|\"\$CLI\" column --delimiter , --column 1 \"\$T\"|cut -d, -f2 \"\$T\""
+  "column|\"\$CLI\" column --delimiter , --column 1 \"\$COLUMNS\"|cut -d, -f2 \"\$COLUMNS\""
   "count|\"\$CLI\" count \"\$T\"|wc -m -w -l \"\$T\""
   "break-every|\"\$CLI\" break-every --every 40 \"\$T\"|fold -w 40 \"\$T\""
   "break-after|\"\$CLI\" break-after --after , \"\$T\"|sed 's/,/,\\n/g' \"\$T\""
@@ -105,7 +110,7 @@ timed() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 printf '%-20s %9s %9s %7s %9s %9s  %s\n' tool ours_s peer_s ratio ours_MB peer_MB peer
-export T=$text CLI=$cli FILES=$files W=$work
+export T=$text COLUMNS=$work/columns.txt CLI=$cli FILES=$files W=$work
 for pair in "${pairs[@]}"; do
   IFS='|' read -r name ours peer <<< "$pair"
   [[ -z $only || $only == "$name" ]] || continue
