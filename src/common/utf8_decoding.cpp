@@ -1,6 +1,7 @@
 #include "common/utf8_decoding.h"
 
 #include "common/text_room.h"
+#include "common/utf8_blocks.h"
 
 #include <bit>
 #include <cstring>
@@ -103,9 +104,10 @@ bool decodeInto(Decoding &d)
     while (d.at < d.end) {
 #ifdef __SSE2__
         widenAscii<breaks>(d);
+#endif
+        decodeTwoByteBlocks(d.at, d.end, d.out, d.outEnd, breaks == ReadBreaks::CrLf);
         if (d.at == d.end)
             break;
-#endif
         // Bytes that need more come in runs (the letters of a Greek word, a
         // break before an empty line): taken here while they last.
         do {

@@ -1,5 +1,7 @@
 #include "common/utf8_encoding.h"
 
+#include "common/utf8_blocks.h"
+
 #include <array>
 #include <atomic>
 #include <bit>
@@ -112,9 +114,10 @@ qsizetype encodeSegment(const char16_t *at, const char16_t *const end, char *con
     while (at < end) {
 #ifdef __SSE2__
         narrowAscii<breaks>(at, end, out);
+#endif
+        encodeTwoByteBlocks(at, end, out, breaks == WrittenBreaks::Lf);
         if (at == end)
             break;
-#endif
         // Units that need more come in runs: taken here while they last.
         do
             encodeCharacter<breaks>(at, end, out, lone);

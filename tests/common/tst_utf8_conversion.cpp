@@ -100,6 +100,15 @@ void Utf8ConversionTest::decodesAsQtDoes_data()
     QTest::newRow("cut four at end") << QByteArray("abc\xF0\x9F\x98");
     QTest::newRow("cut by ASCII") << QByteArray("\xE6\x9D" "a");
     QTest::newRow("Windows-1252") << QByteArray("caf\xE9\r\n");
+    // Runs of ASCII and two-byte characters are taken sixteen bytes at a time.
+    const QByteArray letters = QStringLiteral("crème brûlée São Straße Ελλάδα Москва naïve ÆØÅ Ärger").toUtf8();
+    QTest::newRow("Latin, Greek and Cyrillic") << letters + letters;
+    QTest::newRow("two-byte runs and breaks") << QStringLiteral("Ελλάδα\nМосква\r\nçà\rÿ\u07FF\u0080ĳ\n\n").toUtf8();
+    QTest::newRow("two-byte run cut by a longer character") << QStringLiteral("Ελλάδα Μοσκβα 東京 ÆØÅ Ärger").toUtf8();
+    QTest::newRow("overlong in a run") << letters + "\xC0\x80" + letters;
+    QTest::newRow("lead without its byte in a run") << letters + "\xCE " + letters;
+    QTest::newRow("stray continuation in a run") << letters + "\xBF" + letters;
+    QTest::newRow("lead cut at the end of a run") << letters + "\xCE";
 }
 
 void Utf8ConversionTest::decodesAsQtDoes()
@@ -196,6 +205,9 @@ void Utf8ConversionTest::encodesAsQtDoes_data()
             + QChar(0xD800) + QChar(0xDC01) + QChar(0xDFFF);
     QTest::newRow("high surrogate last") << QStringLiteral("ab") + QChar(0xD83D);
     QTest::newRow("NUL") << QString(QChar(0)) + QStringLiteral("\r\n") + QChar(0);
+    QTest::newRow("Latin, Greek and Cyrillic")
+        << QStringLiteral("crème brûlée São Straße Ελλάδα Москва naïve ÆØÅ Ärger ÿ\u0080\u07FF ok");
+    QTest::newRow("two-byte runs and breaks") << QStringLiteral("Ελλάδα\r\nМосква\rçà\nÿ\u07FF\u0080ĳ\r\n\r\nΜοσκβα 東京 Ärger");
 }
 
 // Each lone surrogate in its own three-byte form, everything else as Qt writes it.

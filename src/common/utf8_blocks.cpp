@@ -1,0 +1,160 @@
+#include "common/utf8_blocks.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#define LEXIWEAVE_SHUFFLE_BLOCKS 1
+#include <tmmintrin.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#endif
+
+#ifdef LEXIWEAVE_SHUFFLE_BLOCKS
+namespace {
+
+using Shuffle = std::array<std::uint8_t, 16>;
+
+// For each set of kept 16-bit lanes (a bit each), the shuffle that moves
+// them to the front in order; the rest is zero.
+constexpr std::array<Shuffle, 256> keptLaneShuffles()
+{
+    std::array<Shuffle, 256> table{};
+    for (int kept = 0; kept < 256; ++kept) {
+        Shuffle shuffle{};
+        shuffle.fill(0x80);
+        int to = 0;
+        for (int lane = 0; lane < 8; ++lane) {
+            if (kept >> lane & 1) {
+                shuffle[to++] = std::uint8_t(2 * lane);
+                shuffle[to++] = std::uint8_t(2 * lane + 1);
+            }
+        }
+        table[kept] = shuffle;
+    }
+    return table;
+}
+
+// For each set of two-byte units among eight (a bit each), the shuffle that
+// takes both bytes of those and the first byte of the others, in order.
+constexpr std::array<Shuffle, 256> encodedByteShuffles()
+{
+    std::array<Shuffle, 256> table{};
+    for (int twoBytes = 0; twoBytes < 256; ++twoBytes) {
+        Shuffle shuffle{};
+        shuffle.fill(0x80);
+        int to = 0;
+        for (int unit = 0; unit < 8; ++unit) {
+            shuffle[to++] = std::uint8_t(2 * unit);
+            if (twoBytes >> unit & 1)
+                shuffle[to++] = std::uint8_t(2 * unit + 1);
+        }
+        table[twoBytes] = shuffle;
+    }
+    return table;
+}
+
+alignas(16) constexpr std::array<Shuffle, 256> keptLanes = keptLaneShuffles();
+alignas(16) constexpr std::array<Shuffle, 256> encodedBytes = encodedByteShuffles();
+
+const bool canShuffle = [] {
+    __builtin_cpu_init(); // may run before the library's own start-up code
+    return __builtin_cpu_supports("ssse3");
+}();
+
+__m128i loadShuffle(const std::array<Shuffle, 256> &table, unsigned index)
+{
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(table[index].data()));
+}
+
+// The units of eight byte positions: the byte itself, or for the first byte
+// of a two-byte character the code it makes with the byte after it.
+__attribute__((target("ssse3"))) __m128i unitsAt(__m128i bytes, __m128i nextBytes)
+{
+    const __m128i twoByte = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(bytes, _mm_set1_epi16(0x1F)), 6),
+                                         _mm_and_si128(nextBytes, _mm_set1_epi16(0x3F)));
+    const __m128i lead = _mm_cmpgt_epi16(bytes, _mm_set1_epi16(0x7F));
+    return _mm_or_si128(_mm_and_si128(lead, twoByte), _mm_andnot_si128(lead, bytes));
+}
+
+__attribute__((target("ssse3"))) void decodeBlocks(const uchar *&at, const uchar *end, char16_t *&out,
+                                                   const char16_t *outEnd, bool stopAtBreaks)
+{
+    const __m128i zero = _mm_setzero_si128();
+    while (end - at >= 16 && outEnd - out >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const auto ascii = unsigned(~_mm_movemask_epi8(chunk)) & 0xFFFFu;
+        const auto continuation = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(chunk, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80)))));
+        // C2 to DF, as signed bytes
+        const auto lead = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8(char(0xC1))), _mm_cmplt_epi8(chunk, _mm_set1_epi8(char(0xE0))))));
+        // A character begun in the last byte waits for the next block.
+        const int taken = lead & 0x8000u ? 15 : 16;
+        const unsigned inBlock = (1u << taken) - 1;
+        if ((ascii | continuation | lead) != 0xFFFFu || continuation != ((lead << 1) & 0xFFFFu))
+            return; // a longer character, or bytes that are no character
+        if (stopAtBreaks) {
+            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
+                                                _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
+            if (unsigned(_mm_movemask_epi8(breaks)) & inBlock)
+                return;
+        }
+        const __m128i next = _mm_srli_si128(chunk, 1);
+        const __m128i low = unitsAt(_mm_unpacklo_epi8(chunk, zero), _mm_unpacklo_epi8(next, zero));
+        const __m128i high = unitsAt(_mm_unpackhi_epi8(chunk, zero), _mm_unpackhi_epi8(next, zero));
+        const unsigned kept = ~continuation & inBlock;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(low, loadShuffle(keptLanes, kept & 0xFF)));
+        out += std::popcount(kept & 0xFF);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(high, loadShuffle(keptLanes, kept >> 8)));
+        out += std::popcount(kept >> 8);
+        at += taken;
+    }
+}
+
+__attribute__((target("ssse3"))) void encodeBlocks(const char16_t *&at, const char16_t *end, char *&out,
+                                                   bool stopAtCr)
+{
+    while (end - at >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i belowTwoBytes = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xF800))),
+                                                      _mm_setzero_si128());
+        if (_mm_movemask_epi8(belowTwoBytes) != 0xFFFF)
+            return;
+        if (stopAtCr && _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16('\r'))) != 0)
+            return;
+        const __m128i twoBytes = _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F));
+        const __m128i first = _mm_or_si128(_mm_andnot_si128(twoBytes, units),
+                                           _mm_and_si128(twoBytes, _mm_or_si128(_mm_srli_epi16(units, 6),
+                                                                                _mm_set1_epi16(0xC0))));
+        const __m128i second = _mm_or_si128(_mm_and_si128(units, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+        const __m128i pairs = _mm_or_si128(first, _mm_slli_epi16(second, 8));
+        const auto twoByteUnits =
+            unsigned(_mm_movemask_epi8(_mm_packs_epi16(twoBytes, _mm_setzero_si128()))) & 0xFFu;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                         _mm_shuffle_epi8(pairs, loadShuffle(encodedBytes, twoByteUnits)));
+        out += 8 + std::popcount(twoByteUnits);
+        at += 8;
+    }
+}
+
+} // namespace
+#endif
+
+void decodeTwoByteBlocks([[maybe_unused]] const uchar *&at, [[maybe_unused]] const uchar *end,
+                         [[maybe_unused]] char16_t *&out, [[maybe_unused]] const char16_t *outEnd,
+                         [[maybe_unused]] bool stopAtBreaks)
+{
+#ifdef LEXIWEAVE_SHUFFLE_BLOCKS
+    if (canShuffle)
+        decodeBlocks(at, end, out, outEnd, stopAtBreaks);
+#endif
+}
+
+void encodeTwoByteBlocks([[maybe_unused]] const char16_t *&at, [[maybe_unused]] const char16_t *end,
+                         [[maybe_unused]] char *&out, [[maybe_unused]] bool stopAtCr)
+{
+#ifdef LEXIWEAVE_SHUFFLE_BLOCKS
+    if (canShuffle)
+        encodeBlocks(at, end, out, stopAtCr);
+#endif
+}
