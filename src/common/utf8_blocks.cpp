@@ -58,7 +58,7 @@ alignas(16) constexpr std::array<Shuffle, 256> encodedBytes = encodedByteShuffle
 
 const bool canShuffle = [] {
     __builtin_cpu_init(); // may run before the library's own start-up code
-    return __builtin_cpu_supports("ssse3");
+    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
 }();
 
 __m128i loadShuffle(const std::array<Shuffle, 256> &table, unsigned index)
@@ -68,7 +68,7 @@ __m128i loadShuffle(const std::array<Shuffle, 256> &table, unsigned index)
 
 // The units of eight byte positions: the byte itself, or for the first byte
 // of a two-byte character the code it makes with the byte after it.
-__attribute__((target("ssse3"))) __m128i unitsAt(__m128i bytes, __m128i nextBytes)
+__attribute__((target("ssse3,popcnt"))) __m128i unitsAt(__m128i bytes, __m128i nextBytes)
 {
     const __m128i twoByte = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(bytes, _mm_set1_epi16(0x1F)), 6),
                                          _mm_and_si128(nextBytes, _mm_set1_epi16(0x3F)));
@@ -76,29 +76,38 @@ __attribute__((target("ssse3"))) __m128i unitsAt(__m128i bytes, __m128i nextByte
     return _mm_or_si128(_mm_and_si128(lead, twoByte), _mm_andnot_si128(lead, bytes));
 }
 
-__attribute__((target("ssse3"))) void decodeBlocks(const uchar *&at, const uchar *end, char16_t *&out,
-                                                   const char16_t *outEnd, bool stopAtBreaks)
+// Where a block is taken up to: before its first byte (or unit) in `stops`,
+// and at most `size`.
+inline int takenBefore(unsigned stops, int size)
+{
+    return stops == 0 ? size : qMin(std::countr_zero(stops), size);
+}
+
+__attribute__((target("ssse3,popcnt"))) void decodeBlocks(const uchar *&at, const uchar *end, char16_t *&out,
+                                                          const char16_t *outEnd, bool stopAtBreaks)
 {
     const __m128i zero = _mm_setzero_si128();
     while (end - at >= 16 && outEnd - out >= 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
         const auto ascii = unsigned(~_mm_movemask_epi8(chunk)) & 0xFFFFu;
-        const auto continuation = unsigned(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(chunk, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80)))));
+        const auto continuation = unsigned(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_and_si128(chunk, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80)))));
         // C2 to DF, as signed bytes
-        const auto lead = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8(char(0xC1))), _mm_cmplt_epi8(chunk, _mm_set1_epi8(char(0xE0))))));
-        // A character begun in the last byte waits for the next block.
-        const int taken = lead & 0x8000u ? 15 : 16;
-        const unsigned inBlock = (1u << taken) - 1;
-        if ((ascii | continuation | lead) != 0xFFFFu || continuation != ((lead << 1) & 0xFFFFu))
-            return; // a longer character, or bytes that are no character
+        const auto lead = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8(char(0xC1))),
+                                                                  _mm_cmplt_epi8(chunk, _mm_set1_epi8(char(0xE0))))));
+        unsigned stops = ~(ascii | continuation | lead) & 0xFFFFu; // longer characters, or no character
         if (stopAtBreaks) {
-            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
-                                                _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
-            if (unsigned(_mm_movemask_epi8(breaks)) & inBlock)
-                return;
+            stops |= unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
+                                                             _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')))));
         }
+        int taken = takenBefore(stops, 16);
+        // A character begun in the last byte taken waits for the next block.
+        if (taken > 0 && lead >> (taken - 1) & 1)
+            --taken;
+        const unsigned inBlock = (1u << taken) - 1;
+        // Every continuation byte right after a first byte, and no first byte last.
+        if (taken == 0 || (continuation & inBlock) != ((lead << 1) & inBlock) || lead >> (taken - 1) & 1)
+            return;
         const __m128i next = _mm_srli_si128(chunk, 1);
         const __m128i low = unitsAt(_mm_unpacklo_epi8(chunk, zero), _mm_unpacklo_epi8(next, zero));
         const __m128i high = unitsAt(_mm_unpackhi_epi8(chunk, zero), _mm_unpackhi_epi8(next, zero));
@@ -111,16 +120,18 @@ __attribute__((target("ssse3"))) void decodeBlocks(const uchar *&at, const uchar
     }
 }
 
-__attribute__((target("ssse3"))) void encodeBlocks(const char16_t *&at, const char16_t *end, char *&out,
-                                                   bool stopAtCr)
+__attribute__((target("ssse3,popcnt"))) void encodeBlocks(const char16_t *&at, const char16_t *end, char *&out,
+                                                          bool stopAtCr)
 {
     while (end - at >= 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const __m128i belowTwoBytes = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xF800))),
-                                                      _mm_setzero_si128());
-        if (_mm_movemask_epi8(belowTwoBytes) != 0xFFFF)
-            return;
-        if (stopAtCr && _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16('\r'))) != 0)
+        __m128i stops = _mm_xor_si128(
+            _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xF800))), _mm_setzero_si128()),
+            _mm_set1_epi16(-1)); // three bytes or more
+        if (stopAtCr)
+            stops = _mm_or_si128(stops, _mm_cmpeq_epi16(units, _mm_set1_epi16('\r')));
+        const int taken = takenBefore(unsigned(_mm_movemask_epi8(_mm_packs_epi16(stops, _mm_setzero_si128()))), 8);
+        if (taken == 0)
             return;
         const __m128i twoBytes = _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F));
         const __m128i first = _mm_or_si128(_mm_andnot_si128(twoBytes, units),
@@ -132,8 +143,8 @@ __attribute__((target("ssse3"))) void encodeBlocks(const char16_t *&at, const ch
             unsigned(_mm_movemask_epi8(_mm_packs_epi16(twoBytes, _mm_setzero_si128()))) & 0xFFu;
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
                          _mm_shuffle_epi8(pairs, loadShuffle(encodedBytes, twoByteUnits)));
-        out += 8 + std::popcount(twoByteUnits);
-        at += 8;
+        out += taken + std::popcount(twoByteUnits & ((1u << taken) - 1));
+        at += taken;
     }
 }
 

@@ -7,8 +7,9 @@
 #include <cstring>
 
 // The one-pass UTF-8 routines against Qt's own decoder and encoder. The
-// texts are put at every offset within a chunk of sixteen, so that each
-// character meets the sixteen-at-a-time paths at every position.
+// texts are put at every offset within a chunk of sixteen, after nothing and
+// after é (where the two-byte blocks begin), so that each character meets
+// the sixteen-at-a-time paths at every position.
 class Utf8ConversionTest : public QObject
 {
     Q_OBJECT
@@ -105,26 +106,32 @@ void Utf8ConversionTest::decodesAsQtDoes_data()
     QTest::newRow("Latin, Greek and Cyrillic") << letters + letters;
     QTest::newRow("two-byte runs and breaks") << QStringLiteral("Ελλάδα\nМосква\r\nçà\rÿ\u07FF\u0080ĳ\n\n").toUtf8();
     QTest::newRow("two-byte run cut by a longer character") << QStringLiteral("Ελλάδα Μοσκβα 東京 ÆØÅ Ärger").toUtf8();
-    QTest::newRow("overlong in a run") << letters + "\xC0\x80" + letters;
-    QTest::newRow("lead without its byte in a run") << letters + "\xCE " + letters;
-    QTest::newRow("stray continuation in a run") << letters + "\xBF" + letters;
+    // Each fault first: after é and the offset, it meets every place in a block.
+    QTest::newRow("overlong in a block") << "\xC0\x80" + letters;
+    QTest::newRow("lead without its byte in a block") << "\xCE " + letters;
+    QTest::newRow("stray continuation in a block") << "\xBF" + letters;
+    QTest::newRow("two leads in a block") << "\xCE\xCE\xB1" + letters;
+    QTest::newRow("lead before a longer character") << "\xCE\xE6\x9D\xB1" + letters;
+    QTest::newRow("lead before a break") << "\xCE\n" + letters;
     QTest::newRow("lead cut at the end of a run") << letters + "\xCE";
 }
 
 void Utf8ConversionTest::decodesAsQtDoes()
 {
     QFETCH(QByteArray, bytes);
-    for (int offset = 0; offset < 16; ++offset) {
-        for (const ReadBreaks breaks : {ReadBreaks::AsStored, ReadBreaks::CrLf}) {
-            const QByteArray placed = QByteArray(offset, 'x') + bytes + QByteArray(16, 'y');
-            std::optional<QString> expected = qtDecoding(placed);
-            if (expected && breaks == ReadBreaks::CrLf)
-                expected = withCrLf(*expected);
-            QString decoded = QStringLiteral("left alone");
-            const bool wellFormed = decodeUtf8(placed, breaks, decoded);
-            QCOMPARE(wellFormed, expected.has_value());
-            if (wellFormed)
-                QCOMPARE(decoded, *expected);
+    for (const QByteArray &start : {QByteArray(), QByteArray("\xC3\xA9")}) {
+        for (int offset = 0; offset < 16; ++offset) {
+            for (const ReadBreaks breaks : {ReadBreaks::AsStored, ReadBreaks::CrLf}) {
+                const QByteArray placed = start + QByteArray(offset, 'x') + bytes + QByteArray(16, 'y');
+                std::optional<QString> expected = qtDecoding(placed);
+                if (expected && breaks == ReadBreaks::CrLf)
+                    expected = withCrLf(*expected);
+                QString decoded = QStringLiteral("left alone");
+                const bool wellFormed = decodeUtf8(placed, breaks, decoded);
+                QCOMPARE(wellFormed, expected.has_value());
+                if (wellFormed)
+                    QCOMPARE(decoded, *expected);
+            }
         }
     }
 }
@@ -233,25 +240,27 @@ static QByteArray withLoneSurrogatesKept(const QString &text)
 void Utf8ConversionTest::encodesAsQtDoes()
 {
     QFETCH(QString, text);
-    for (int offset = 0; offset < 16; ++offset) {
-        const QString placed = QString(offset, u'x') + text + QString(16, u'y');
-        for (const WrittenBreaks breaks : {WrittenBreaks::AsStored, WrittenBreaks::Lf}) {
-            QByteArray written;
-            QVERIFY(writeUtf8Pieces(placed, breaks, [&written](QByteArrayView piece) {
-                written.append(piece);
-                return true;
-            }));
-            QCOMPARE(written, (breaks == WrittenBreaks::Lf ? withLf(placed) : placed).toUtf8());
+    for (const QString &start : {QString(), QStringLiteral("é")}) {
+        for (int offset = 0; offset < 16; ++offset) {
+            const QString placed = start + QString(offset, u'x') + text + QString(16, u'y');
+            for (const WrittenBreaks breaks : {WrittenBreaks::AsStored, WrittenBreaks::Lf}) {
+                QByteArray written;
+                QVERIFY(writeUtf8Pieces(placed, breaks, [&written](QByteArrayView piece) {
+                    written.append(piece);
+                    return true;
+                }));
+                QCOMPARE(written, (breaks == WrittenBreaks::Lf ? withLf(placed) : placed).toUtf8());
+            }
+            QByteArray kept;
+            QVERIFY(writeUtf8Pieces(
+                placed, WrittenBreaks::AsStored,
+                [&kept](QByteArrayView piece) {
+                    kept.append(piece);
+                    return true;
+                },
+                LoneSurrogates::ThreeBytes));
+            QCOMPARE(kept, withLoneSurrogatesKept(placed));
         }
-        QByteArray kept;
-        QVERIFY(writeUtf8Pieces(
-            placed, WrittenBreaks::AsStored,
-            [&kept](QByteArrayView piece) {
-                kept.append(piece);
-                return true;
-            },
-            LoneSurrogates::ThreeBytes));
-        QCOMPARE(kept, withLoneSurrogatesKept(placed));
     }
 }
 
