@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -23,18 +24,20 @@ InputText readInputText(const QString &file)
 {
     // The window shows an empty file as the words "empty file"; a script
     // wants the empty text, which the run then refuses with its message.
-    if (file == u"-") {
-        QByteArray bytes = readStandardInput();
+    if (file == u"-" || !QFileInfo(file).isFile()) {
+        // A pipe or device is read once: its bytes give the text and the style.
+        QByteArray bytes = file == u"-" ? readStandardInput() : readFileBytes(file);
         QBuffer in(&bytes);
         in.open(QIODevice::ReadOnly);
         return {decodeTextBytes(bytes, ReadBreaks::CrLf), lineBreakStyleOf(in)};
     }
-    QString text = readFileText(file, ReadBreaks::CrLf);
-    // Opened again for the first break: the text no longer shows it.
+    // A plain file is opened twice: once for its first break, which the text
+    // no longer shows, and once to be decoded as it is read.
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(file, in.errorString()));
-    return {std::move(text), lineBreakStyleOf(in)};
+    const LineBreakStyle lineBreaks = lineBreakStyleOf(in);
+    return {readFileText(file, ReadBreaks::CrLf), lineBreaks};
 }
 
 void writeOutputText(QStringView text, LineBreakStyle lineBreaks, const QString &file)

@@ -153,9 +153,10 @@ void CliTest::lineBreaks()
     const CliRun result = run(QStringList{tool} + options, input);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, expected);
-    // A file is read its own way: the same style.
+    // A plain file and a pipe named as a file are read their own ways: the same style.
     writeFile(QStringLiteral("in.txt"), input);
     QCOMPARE(run(QStringList{tool} + options + QStringList{"in.txt"}).out, expected);
+    QCOMPARE(run(QStringList{tool} + options + QStringList{"/dev/stdin"}, input).out, expected);
 }
 
 void CliTest::readsFilesByTheWindowsRules_data()
