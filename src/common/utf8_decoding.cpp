@@ -22,8 +22,8 @@ bool isContinuation(uchar byte)
 }
 
 // Decodes the character of three or four bytes at `at`; false for anything
-// but a well-formed one.
-bool decodeLongSequence(const uchar *&at, const uchar *end, char16_t *&out)
+// but a well-formed one, or where `out` has no room for its units.
+bool decodeLongSequence(const uchar *&at, const uchar *end, char16_t *&out, const char16_t *outEnd)
 {
     const uchar lead = *at;
     const qsizetype left = end - at;
@@ -42,7 +42,7 @@ bool decodeLongSequence(const uchar *&at, const uchar *end, char16_t *&out)
             return false;
         const char32_t code = char32_t(lead & 0x07) << 18 | char32_t(at[1] & 0x3F) << 12
             | char32_t(at[2] & 0x3F) << 6 | char32_t(at[3] & 0x3F);
-        if (code < 0x10000 || code > 0x10FFFF)
+        if (code < 0x10000 || code > 0x10FFFF || outEnd - out < 2)
             return false;
         *out++ = QChar::highSurrogate(code);
         *out++ = QChar::lowSurrogate(code);
@@ -96,8 +96,8 @@ inline void widenAscii(Decoding &d)
 }
 #endif
 
-// Well-formed bytes fill exactly their units (unitCount), so only ill-formed
-// ones could overrun `outEnd`, and those stop at their first wrong byte.
+// Well-formed bytes fill exactly their units (unitCount); `outEnd` is still
+// kept, as a file may change between its count and its decoding.
 template <ReadBreaks breaks>
 bool decodeInto(Decoding &d)
 {
@@ -112,14 +112,18 @@ bool decodeInto(Decoding &d)
         // break before an empty line): taken here while they last.
         do {
             const uchar byte = *d.at;
+            if (d.out == d.outEnd)
+                return false;
             if (byte >= 0xC2 && byte <= 0xDF && d.end - d.at >= 2 && isContinuation(d.at[1])) {
                 // Two bytes, the most common longer form: kept out of the call.
                 *d.out++ = char16_t((byte & 0x1F) << 6 | (d.at[1] & 0x3F));
                 d.at += 2;
             } else if (byte >= 0x80) {
-                if (!decodeLongSequence(d.at, d.end, d.out))
+                if (!decodeLongSequence(d.at, d.end, d.out, d.outEnd))
                     return false;
             } else if (breaks == ReadBreaks::CrLf && (byte == '\r' || byte == '\n')) {
+                if (d.outEnd - d.out < 2)
+                    return false;
                 *d.out++ = u'\r';
                 *d.out++ = u'\n';
                 d.at += byte == '\r' && d.end - d.at > 1 && d.at[1] == '\n' ? 2 : 1;

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <set>
 
 // The one-pass UTF-8 routines against Qt's own decoder and encoder. The
 // texts are put at every offset within a chunk of sixteen, after nothing and
@@ -22,6 +23,7 @@ private slots:
     void decodesAcrossReadsAsQtDoes_data();
     void decodesAcrossReadsAsQtDoes();
     void aFailedReadFailsTheDecoding();
+    void bytesThatChangeWhileReadAreRefused();
     void encodesAsQtDoes_data();
     void encodesAsQtDoes();
     void encodesAcrossPieces();
@@ -200,6 +202,22 @@ void Utf8ConversionTest::aFailedReadFailsTheDecoding()
             QVERIFY(!decodeUtf8(readAt, size, ReadBreaks::AsStored, text));
         }
     }
+}
+
+void Utf8ConversionTest::bytesThatChangeWhileReadAreRefused()
+{
+    // The first half is read twice, to count its units and to decode it: a
+    // file that turns from letters into line breaks meanwhile must not make
+    // it write past its own units.
+    constexpr qsizetype size = 2 << 20;
+    std::set<qint64> offsetsRead;
+    const ReadAt readAt = [&](qint64 offset, char *into, qsizetype length) {
+        const bool again = !offsetsRead.insert(offset).second;
+        std::memset(into, again && offset < size / 2 ? '\n' : 'a', size_t(length));
+        return true;
+    };
+    QString text;
+    QVERIFY(!decodeUtf8(readAt, size, ReadBreaks::CrLf, text));
 }
 
 void Utf8ConversionTest::encodesAsQtDoes_data()
