@@ -71,9 +71,25 @@ static bool crlfAt(QStringView text, qsizetype at)
 // the text), between CR and LF, or inside a surrogate pair.
 static qsizetype pieceEnd(QStringView text, qsizetype start, qint32 count)
 {
+    const char16_t *const units = text.utf16();
     qint32 counted = 0;
     qsizetype at = start;
     while (at < text.size()) {
+        // Units that are neither CR nor half of a pair count one each: passed
+        // in a tight loop up to where the piece could end.
+        const qsizetype plainEnd = qMin(text.size(), at + (count - counted));
+        const qsizetype plainStart = at;
+        while (at < plainEnd && units[at] != u'\r' && !QChar::isSurrogate(units[at]))
+            ++at;
+        counted += qint32(at - plainStart);
+        if (counted == count) {
+            if (at < text.size() && !crlfAt(text, at))
+                return at;
+            counted = 0;
+            continue;
+        }
+        if (at == text.size())
+            break;
         if (crlfAt(text, at)) {
             at += crlf.size();
             counted = 0;
