@@ -197,7 +197,8 @@ class Pieces
 public:
     Pieces(const uchar *begin, const uchar *end) : m_next(begin), m_end(end) { }
     Pieces(const ReadAt &readAt, qint64 from, qint64 to)
-        : m_readAt(&readAt), m_offset(from), m_to(to), m_buffer(new uchar[readBytes + maxCarried])
+        : m_readAt(&readAt), m_offset(from), m_to(to),
+          m_buffer(new uchar[size_t(qMin<qint64>(readBytes, to - from) + maxCarried)])
     {
     }
 
