@@ -6,10 +6,12 @@
 #
 #   bench/side_by_side.sh [--lines N] [--runs N] [--one-line] [--only TOOL] [--cli PROGRAM]
 #
-# Two more rows time the file routines alone beside `cat`: "read" loads the
+# More rows time the file routines alone beside `cat`: "read" loads the
 # text as the window does, "read-write" loads it and saves it again
 # (lexiweave_bench_files, built with the benchmarks beside lexiweave-cli's
-# build).
+# build). A save reaches the disk before it replaces the old file, which
+# `cat > file` does not wait for: "read-write-synced" has the peer sync its
+# copy too.
 #
 # The text: N lines (default 1,000,000, about 50 MB of UTF-8) of mixed
 # length, about 30 % of them repeats, with accented and non-Latin letters and
@@ -94,6 +96,7 @@ if [[ -x $files ]]; then
   pairs+=(
     "read|\"\$FILES\" \"\$T\"|cat \"\$T\" > /dev/null"
     "read-write|\"\$FILES\" \"\$T\" \"\$W/copy.txt\"|cat \"\$T\" > \"\$W/copy.txt\""
+    "read-write-synced|\"\$FILES\" \"\$T\" \"\$W/copy.txt\"|cat \"\$T\" > \"\$W/copy.txt\" && sync \"\$W/copy.txt\""
   )
 fi
 
