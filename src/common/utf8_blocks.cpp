@@ -1,6 +1,6 @@
 #include "common/utf8_blocks.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef __x86_64__
 #define LEXIWEAVE_SHUFFLE_BLOCKS 1
 #include <tmmintrin.h>
 
@@ -14,47 +14,32 @@ namespace {
 
 using Shuffle = std::array<std::uint8_t, 16>;
 
-// For each set of kept 16-bit lanes (a bit each), the shuffle that moves
-// them to the front in order; the rest is zero.
-constexpr std::array<Shuffle, 256> keptLaneShuffles()
+// For each set of eight 16-bit lanes (a bit each), the shuffle that moves
+// both bytes of those lanes to the front in order, and with `lowByteOfOthers`
+// the low byte of every other lane in its place among them; the rest is zero.
+constexpr std::array<Shuffle, 256> compactingShuffles(bool lowByteOfOthers)
 {
     std::array<Shuffle, 256> table{};
-    for (int kept = 0; kept < 256; ++kept) {
+    for (int set = 0; set < 256; ++set) {
         Shuffle shuffle{};
         shuffle.fill(0x80);
         int to = 0;
         for (int lane = 0; lane < 8; ++lane) {
-            if (kept >> lane & 1) {
+            const bool inSet = set >> lane & 1;
+            if (inSet || lowByteOfOthers)
                 shuffle[to++] = std::uint8_t(2 * lane);
+            if (inSet)
                 shuffle[to++] = std::uint8_t(2 * lane + 1);
-            }
         }
-        table[kept] = shuffle;
+        table[set] = shuffle;
     }
     return table;
 }
 
-// For each set of two-byte units among eight (a bit each), the shuffle that
-// takes both bytes of those and the first byte of the others, in order.
-constexpr std::array<Shuffle, 256> encodedByteShuffles()
-{
-    std::array<Shuffle, 256> table{};
-    for (int twoBytes = 0; twoBytes < 256; ++twoBytes) {
-        Shuffle shuffle{};
-        shuffle.fill(0x80);
-        int to = 0;
-        for (int unit = 0; unit < 8; ++unit) {
-            shuffle[to++] = std::uint8_t(2 * unit);
-            if (twoBytes >> unit & 1)
-                shuffle[to++] = std::uint8_t(2 * unit + 1);
-        }
-        table[twoBytes] = shuffle;
-    }
-    return table;
-}
-
-alignas(16) constexpr std::array<Shuffle, 256> keptLanes = keptLaneShuffles();
-alignas(16) constexpr std::array<Shuffle, 256> encodedBytes = encodedByteShuffles();
+// Decoding keeps the units of the lanes that begin a character; encoding
+// keeps the first byte of every unit and the second of two-byte ones.
+alignas(16) constexpr std::array<Shuffle, 256> keptLanes = compactingShuffles(false);
+alignas(16) constexpr std::array<Shuffle, 256> encodedBytes = compactingShuffles(true);
 
 const bool canShuffle = [] {
     __builtin_cpu_init(); // may run before the library's own start-up code
