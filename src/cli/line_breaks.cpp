@@ -1,5 +1,29 @@
 #include "cli/line_breaks.h"
 
+#include <optional>
+
+// The style of the first break among the whole units of `bytes`, if there is
+// one; `looked` ends after the last whole unit looked at.
+static std::optional<LineBreakStyle> firstBreakStyle(const QByteArray &bytes, qsizetype step, qsizetype low,
+                                                     qsizetype &looked)
+{
+    if (step == 1) {
+        // A byte per character: each break found many bytes at a time.
+        const qsizetype cr = bytes.indexOf('\r');
+        const qsizetype lf = bytes.indexOf('\n');
+        looked = bytes.size();
+        if (cr < 0 && lf < 0)
+            return std::nullopt;
+        return lf < 0 || (cr >= 0 && cr < lf) ? LineBreakStyle::CrLf : LineBreakStyle::Lf;
+    }
+    for (looked = 0; looked + step <= bytes.size(); looked += step) {
+        const char byte = bytes[looked + low];
+        if ((byte == '\r' || byte == '\n') && bytes[looked + 1 - low] == 0)
+            return byte == '\r' ? LineBreakStyle::CrLf : LineBreakStyle::Lf;
+    }
+    return std::nullopt;
+}
+
 LineBreakStyle lineBreakStyleOf(QIODevice &in)
 {
     // In UTF-8 and Windows-1252 the bytes of CR and LF are those characters
@@ -11,16 +35,14 @@ LineBreakStyle lineBreakStyleOf(QIODevice &in)
     if (step == 2)
         bytes.clear();
     constexpr qint64 readBytes = 64 << 10;
-    for (qsizetype at = 0;; at = 0) {
-        for (; at + step <= bytes.size(); at += step) {
-            const char byte = bytes[at + low];
-            if ((byte == '\r' || byte == '\n') && (step == 1 || bytes[at + 1 - low] == 0))
-                return byte == '\r' ? LineBreakStyle::CrLf : LineBreakStyle::Lf;
-        }
+    for (;;) {
+        qsizetype looked = 0;
+        if (const std::optional<LineBreakStyle> style = firstBreakStyle(bytes, step, low, looked))
+            return *style;
         // A unit cut by the read waits for its other byte.
         const QByteArray more = in.read(readBytes);
         if (more.isEmpty())
             return LineBreakStyle::Lf;
-        bytes = bytes.sliced(at) + more;
+        bytes = bytes.sliced(looked) + more;
     }
 }

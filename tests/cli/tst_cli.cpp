@@ -132,6 +132,7 @@ void CliTest::lineBreaks_data()
     QTest::newRow("CR LF stays CR LF") << QStringList() << QByteArray("b\r\na\r\n") << QByteArray("a\r\nb");
     QTest::newRow("lone CR gives CR LF") << QStringList() << QByteArray("b\ra") << QByteArray("a\r\nb");
     QTest::newRow("first break decides") << QStringList() << QByteArray("c\r\nb\na") << QByteArray("a\r\nb\r\nc");
+    QTest::newRow("LF before a CR decides") << QStringList() << QByteArray("b\na\rc") << QByteArray("a\nb\nc");
     QTest::newRow("no break gives LF") << QStringList{"--to", "upper"} << QByteArray("x") << QByteArray("X");
     QTest::newRow("forced crlf") << QStringList{"--line-breaks", "crlf"} << QByteArray("b\na") << QByteArray("a\r\nb");
     QTest::newRow("forced lf") << QStringList{"--line-breaks", "LF"} << QByteArray("b\r\na") << QByteArray("a\nb");
