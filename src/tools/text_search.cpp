@@ -19,6 +19,10 @@ qsizetype TextSearch::indexIn(QStringView text, qsizetype from) const
         return -1;
     qsizetype matched = 0;
     for (qsizetype i = from; i < text.size(); ++i) {
+        // With nothing matched, only the pattern's first character can start
+        // a match: found there at once, many characters at a time.
+        if (matched == 0 && (i = text.indexOf(m_pattern.front(), i)) < 0)
+            return -1;
         while (matched > 0 && text[i] != m_pattern[matched])
             matched = m_border[matched - 1];
         if (text[i] == m_pattern[matched] && ++matched == size)
