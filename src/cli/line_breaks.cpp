@@ -1,5 +1,7 @@
 #include "cli/line_breaks.h"
 
+#include "common/text_files.h"
+
 #include <optional>
 
 // The style of the first break among the whole units of `bytes`, if there is
@@ -29,10 +31,10 @@ LineBreakStyle lineBreakStyleOf(QIODevice &in)
     // In UTF-8 and Windows-1252 the bytes of CR and LF are those characters
     // and nothing else; in UTF-16 they are the units 000D and 000A.
     QByteArray bytes = in.read(2);
-    const bool lowByteFirst = bytes == "\xFF\xFE";
-    const qsizetype step = lowByteFirst || bytes == "\xFE\xFF" ? 2 : 1;
-    const qsizetype low = lowByteFirst ? 0 : step - 1;
-    if (step == 2)
+    const std::optional<ByteOrder> utf16 = utf16ByteOrder(bytes);
+    const qsizetype step = utf16 ? 2 : 1;
+    const qsizetype low = utf16 == ByteOrder::HighByteFirst ? 1 : 0;
+    if (utf16)
         bytes.clear();
     constexpr qint64 readBytes = 64 << 10;
     for (;;) {

@@ -21,8 +21,6 @@ bool FileExists(const QString &path)
     return QFileInfo(path).lastModified().isValid();
 }
 
-enum class ByteOrder { LowByteFirst, HighByteFirst };
-
 static QString decodeUtf16(const QByteArray &bytes, ByteOrder order)
 {
     // Every code unit is kept as it is, byte-order mark and lone surrogates included;
@@ -71,15 +69,20 @@ static QString withCrLfBreaks(QString text)
     return result;
 }
 
+std::optional<ByteOrder> utf16ByteOrder(QByteArrayView start)
+{
+    if (start.startsWith("\xFF\xFE"))
+        return ByteOrder::LowByteFirst;
+    if (start.startsWith("\xFE\xFF"))
+        return ByteOrder::HighByteFirst;
+    return std::nullopt;
+}
+
 QString decodeTextBytes(const QByteArray &bytes, ReadBreaks breaks)
 {
     QString text;
-    // Only a full byte-order mark makes a file UTF-16: a Windows-1252 text may
-    // well begin with the byte of þ or ÿ.
-    if (bytes.startsWith("\xFF\xFE")) {
-        text = decodeUtf16(bytes, ByteOrder::LowByteFirst);
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        text = decodeUtf16(bytes, ByteOrder::HighByteFirst);
+    if (const std::optional<ByteOrder> order = utf16ByteOrder(bytes)) {
+        text = decodeUtf16(bytes, *order);
     } else if (decodeUtf8(bytes, breaks, text)) {
         return text; // line breaks made on the way
     } else {
@@ -139,9 +142,8 @@ static bool readUtf8File(QFile &file, ReadBreaks breaks, QString &text)
         return readExactly(handle, offset, into, length);
     };
     char start[2] = {};
-    const QByteArrayView mark(start, 2);
-    if (size >= 2 && reader(0, start, 2) && (mark == "\xFF\xFE" || mark == "\xFE\xFF"))
-        return false; // UTF-16
+    if (size >= 2 && reader(0, start, 2) && utf16ByteOrder(QByteArrayView(start, 2)))
+        return false;
     char beyond = 0;
     return decodeUtf8(reader, size, breaks, text) && ::pread(handle, &beyond, 1, off_t(size)) == 0;
 }

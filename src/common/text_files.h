@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Whole-file text routines. Paths are used exactly as given.
 
 // True when the path names something whose last-change time can be read.
@@ -37,6 +39,13 @@ void RemoveFile(const QString &path);
 
 // Deletes the file even when it is marked read-only; throws Failure.
 void ForceDeleteFile(const QString &path);
+
+enum class ByteOrder { LowByteFirst, HighByteFirst };
+
+// The byte order a file's first bytes mark it as UTF-16 with (FF FE or
+// FE FF); nothing for any other start. Only a full mark counts: a
+// Windows-1252 text may well begin with the byte of þ or ÿ.
+std::optional<ByteOrder> utf16ByteOrder(QByteArrayView start);
 
 // Decodes bytes by the reading rules of ReadTextFile (no "empty file" rule);
 // with ReadBreaks::CrLf every line break becomes CR LF on the way.

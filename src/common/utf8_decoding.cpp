@@ -206,10 +206,12 @@ public:
     bool next(const uchar *&begin, const uchar *&end)
     {
         if (!m_readAt) {
+            if (m_next == m_end)
+                return false;
             begin = m_next;
             end = m_end;
             m_next = m_end;
-            return std::exchange(m_unread, false);
+            return true;
         }
         if (m_offset == m_to)
             return false;
@@ -254,7 +256,6 @@ private:
     std::unique_ptr<uchar[]> m_buffer;
     const uchar *m_next = nullptr; // from here to m_end: not handed out yet
     const uchar *m_end = nullptr;
-    bool m_unread = true;
     bool m_failed = false;
 };
 
