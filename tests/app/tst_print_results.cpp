@@ -91,7 +91,9 @@ public:
             if (m_cupsd.state() == QProcess::NotRunning)
                 return QStringLiteral("cupsd stopped at once: %1 %2")
                     .arg(QString::fromLocal8Bit(m_cupsd.readAll()), log(QStringLiteral("error_log")));
-            if (runProgram(QStringLiteral("lpstat"), {QStringLiteral("-r")}).exitCode == 0)
+            // "lpstat -r" exits 0 even when nothing answers; listing jobs fails
+            // until the server listens.
+            if (runProgram(QStringLiteral("lpstat"), {QStringLiteral("-o")}).exitCode == 0)
                 return QString();
             QTest::qWait(50);
         }
@@ -191,7 +193,8 @@ private slots:
 
 private:
     void clickPrint() { QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("PushButton3")), Qt::LeftButton); }
-    void requirePrinter();
+    // False when the test must stop: skipped, or the printer could not be added.
+    [[nodiscard]] bool requirePrinter();
     void answerReport(ModalDriver &driver);
 
     std::unique_ptr<PrivatePrintServer> m_server;
@@ -222,15 +225,19 @@ void PrintResultsTest::init()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
-void PrintResultsTest::requirePrinter()
+bool PrintResultsTest::requirePrinter()
 {
-    if (!m_serverProblem.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no private print server: ") + m_serverProblem));
+    if (!m_serverProblem.isEmpty()) {
+        QTest::qSkip(qPrintable(QStringLiteral("no private print server: ") + m_serverProblem), __FILE__, __LINE__);
+        return false;
+    }
     if (!m_printerAdded) {
         const QString problem = m_server->addDefaultPdfPrinter(printerName);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        if (!QTest::qVerify(problem.isEmpty(), "problem.isEmpty()", qPrintable(problem), __FILE__, __LINE__))
+            return false;
         m_printerAdded = true;
     }
+    return true;
 }
 
 void PrintResultsTest::answerReport(ModalDriver &driver)
@@ -274,7 +281,8 @@ void PrintResultsTest::printsOnTheDefaultPrinter_data()
 
 void PrintResultsTest::printsOnTheDefaultPrinter()
 {
-    requirePrinter();
+    if (!requirePrinter())
+        return;
     QFETCH(QString, results);
     QFETCH(bool, severalPages);
     QFile::remove(m_server->printedFile());
@@ -304,7 +312,8 @@ void PrintResultsTest::printsOnTheDefaultPrinter()
 
 void PrintResultsTest::emptyResultsPrintNothing()
 {
-    requirePrinter();
+    if (!requirePrinter())
+        return;
     QVERIFY(m_server->waitUntilIdle());
     const int jobsBefore = m_server->completedJobs();
     m_window->setResultsText(QString());
@@ -318,7 +327,8 @@ void PrintResultsTest::emptyResultsPrintNothing()
 
 void PrintResultsTest::refusedDocumentReportsAtLine112()
 {
-    requirePrinter();
+    if (!requirePrinter())
+        return;
     QVERIFY(m_server->setAccepting(printerName, false));
     const auto acceptAgain = qScopeGuard([&] { m_server->setAccepting(printerName, true); });
 
