@@ -121,14 +121,14 @@ void extractDelimitedColumn(ToolRun &run)
             QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
             QStringLiteral("Column number.")));
     });
-    InputLines input;
-    readInputLines(run, 222, input, 0);
+    const QString input = readInputText(run, 222, 0);
     const TextSearch search(delimiter);
-    for (qsizetype index = 0; index < input.lines.size(); ++index) {
+    qsizetype lineNumber = 0;
+    for (QStringView line : TextLines(input)) {
         QStringView value;
         // A line without the column ends the pass: reported once, the values
         // written so far stay.
-        if (!procedure.step(222, [&] { value = columnValue(input.lines[index], search, position, index + 1); }))
+        if (!procedure.step(222, [&] { value = columnValue(line, search, position, ++lineNumber); }))
             break;
         appendPiece(procedure, run.results, value, {222, 222, 222});
     }

@@ -49,23 +49,22 @@ QList<QStringView> splitLines(QStringView text)
 {
     QList<QStringView> lines;
     reserveRoom(lines, lineCountBound(text));
-    qsizetype start = 0;
-    for (qsizetype at = nextCrlf(text, 0); at >= 0; at = nextCrlf(text, start)) {
-        lines.append(text.sliced(start, at - start));
-        start = at + crlf.size();
-    }
-    lines.append(text.sliced(start));
+    for (QStringView line : TextLines(text))
+        lines.append(line);
     return lines;
 }
 
-void readInputLines(ToolRun &run, int line, InputLines &input, std::optional<qsizetype> resultsExtraPerLine)
+QString readInputText(ToolRun &run, int line, std::optional<qsizetype> resultsExtraPerLine)
 {
+    QString text;
     run.procedure.step(line, [&] {
-        input.text = run.host.inputText();
-        input.lines = splitLines(input.text);
-        if (resultsExtraPerLine)
-            reserveRoom(run.results, input.text.size() + input.lines.size() * *resultsExtraPerLine + crlf.size());
+        text = run.host.inputText();
+        if (!resultsExtraPerLine)
+            return;
+        const qsizetype extra = *resultsExtraPerLine == 0 ? 0 : lineCountBound(text) * *resultsExtraPerLine;
+        reserveRoom(run.results, text.size() + extra + crlf.size());
     });
+    return text;
 }
 
 QString askOneLine(ToolRun &run, int line, const QString &text, const QString &title)

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 
 inline constexpr QStringView crlf = u"\r\n";
@@ -19,23 +20,62 @@ qsizetype nextCrlf(QStringView text, qsizetype from);
 // room for them all at once, found by a fast count.
 qsizetype lineCountBound(QStringView text);
 
-// The text cut at every CR LF; a lone CR or LF stays inside its line.
-// The views point into `text`, which must outlive them.
-QList<QStringView> splitLines(QStringView text);
-
-// The input box's text and its lines, which point into that text: kept together.
-struct InputLines
+// The lines of a text, cut at every CR LF as they are walked; a lone CR or
+// LF stays inside its line. A tool that takes its lines in order reads the
+// text once, while it works on it, and needs no list of them. The views
+// point into the text, which must outlive them.
+class TextLines
 {
-    QString text;
-    QList<QStringView> lines;
+public:
+    explicit TextLines(QStringView text) : m_text(text) {}
+
+    class Iterator
+    {
+    public:
+        using value_type = QStringView;
+        using difference_type = qsizetype;
+
+        explicit Iterator(QStringView text) : m_text(text) { cut(0); }
+        QStringView operator*() const { return m_text.sliced(m_start, m_end - m_start); }
+        Iterator &operator++()
+        {
+            if (m_end == m_text.size())
+                m_start = -1;
+            else
+                cut(m_end + crlf.size());
+            return *this;
+        }
+        void operator++(int) { ++*this; }
+        bool operator==(std::default_sentinel_t) const { return m_start < 0; }
+
+    private:
+        void cut(qsizetype start)
+        {
+            m_start = start;
+            const qsizetype at = nextCrlf(m_text, start);
+            m_end = at < 0 ? m_text.size() : at;
+        }
+
+        QStringView m_text;
+        qsizetype m_start = 0; // -1 past the last line
+        qsizetype m_end = 0;
+    };
+
+    Iterator begin() const { return Iterator(m_text); }
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    QStringView m_text;
 };
 
-// The numbered step that reads the input box and cuts it into lines. With
-// `resultsExtraPerLine`, it also makes room in the results for the input's
-// size, that many code units per line and one CR LF, so that a result no
-// larger is written without a copy as it grows.
-void readInputLines(ToolRun &run, int line, InputLines &input,
-                    std::optional<qsizetype> resultsExtraPerLine = std::nullopt);
+// The same lines in a list, for tools that pair lines of two texts by index.
+QList<QStringView> splitLines(QStringView text);
+
+// The numbered step that reads the input box. With `resultsExtraPerLine`,
+// it also makes room in the results for the input's size, that many code
+// units per line and one CR LF, so that a result no larger is written
+// without a copy as it grows.
+QString readInputText(ToolRun &run, int line, std::optional<qsizetype> resultsExtraPerLine = std::nullopt);
 
 // The numbered step that asks with the one-line prompt; the answer as typed,
 // the empty text after Cancel (or when the step failed).

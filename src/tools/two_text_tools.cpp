@@ -9,10 +9,11 @@ static QList<QStringView> linesOf(QStringView text)
     return text.isEmpty() ? QList<QStringView>() : splitLines(text);
 }
 
-// The lines of both texts; the views point into the two strings.
+// Both texts and their lines; the views point into the two strings.
 struct TwoTexts
 {
-    InputLines first;
+    QString first;
+    QList<QStringView> a; // the first text's lines
     QString second;
     QList<QStringView> b; // the second text's lines
 };
@@ -30,12 +31,15 @@ static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoT
     QString answer;
     procedure.step(firstLine + 4, [&] { answer = run.host.showMultilineDialog(); });
     procedure.step(firstLine + 6, [&] { run.host.setPointer(ToolHost::Pointer::Busy); });
-    readInputLines(run, firstLine + 8, texts.first);
+    procedure.step(firstLine + 8, [&] {
+        texts.first = run.host.inputText();
+        texts.a = splitLines(texts.first);
+    });
     procedure.step(firstLine + 10, [&] {
         texts.second = std::move(answer);
         texts.b = linesOf(texts.second);
         if (roomForBoth)
-            reserveRoom(run.results, texts.first.text.size() + texts.second.size() + crlf.size());
+            reserveRoom(run.results, texts.first.size() + texts.second.size() + crlf.size());
     });
 }
 
@@ -44,7 +48,7 @@ void compareTextLines(ToolRun &run)
     Procedure &procedure = run.procedure;
     TwoTexts texts;
     readTwoTexts(run, QStringLiteral("Text to compare"), 174, texts, false);
-    const QList<QStringView> &a = texts.first.lines;
+    const QList<QStringView> &a = texts.a;
     const QList<QStringView> &b = texts.b;
 
     // Only the positions both texts have take part.
@@ -72,7 +76,7 @@ void mergeTextLineByLine(ToolRun &run)
     Procedure &procedure = run.procedure;
     TwoTexts texts;
     readTwoTexts(run, QStringLiteral("Text To Merge"), 238, texts, true);
-    const QList<QStringView> &a = texts.first.lines;
+    const QList<QStringView> &a = texts.a;
     const QList<QStringView> &b = texts.b;
 
     // The pairs up to the end of the shorter text, then the rest of the longer one.
