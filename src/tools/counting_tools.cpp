@@ -69,14 +69,6 @@ static qint64 countCharacters(QStringView text)
     return characters;
 }
 
-static qint64 countLines(QStringView text)
-{
-    qint64 lines = 1;
-    for (qsizetype at = text.indexOf(crlf); at >= 0; at = text.indexOf(crlf, at + crlf.size()))
-        ++lines;
-    return lines;
-}
-
 void countCharactersWordsLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
@@ -87,7 +79,7 @@ void countCharactersWordsLines(ToolRun &run)
     procedure.step(214, [&] {
         run.results = QStringLiteral("Number Of Characters : %1\r\nNumber Of Words : %2\r\nNumber Of Lines : %3")
                           .arg(QString::number(countCharacters(text)), QString::number(words),
-                               QString::number(countLines(text)));
+                               QString::number(lineCount(text)));
     });
 }
 

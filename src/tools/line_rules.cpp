@@ -45,12 +45,11 @@ qsizetype lineCountBound(QStringView text)
     return lineFeeds + 1;
 }
 
-QList<QStringView> splitLines(QStringView text)
+qsizetype lineCount(QStringView text)
 {
-    QList<QStringView> lines;
-    reserveRoom(lines, lineCountBound(text));
-    for (QStringView line : TextLines(text))
-        lines.append(line);
+    qsizetype lines = 1;
+    for (qsizetype at = nextCrlf(text, 0); at >= 0; at = nextCrlf(text, at + crlf.size()))
+        ++lines;
     return lines;
 }
 

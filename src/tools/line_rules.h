@@ -3,7 +3,6 @@
 #include "common/error_report.h"
 #include "tools/tool_run.h"
 
-#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -68,8 +67,8 @@ private:
     QStringView m_text;
 };
 
-// The same lines in a list, for tools that pair lines of two texts by index.
-QList<QStringView> splitLines(QStringView text);
+// How many lines `text` has when cut at every CR LF: one more than its CR LFs.
+qsizetype lineCount(QStringView text);
 
 // The numbered step that reads the input box. With `resultsExtraPerLine`,
 // it also makes room in the results for the input's size, that many code
