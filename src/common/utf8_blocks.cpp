@@ -68,8 +68,8 @@ inline int takenBefore(unsigned stops, int size)
     return stops == 0 ? size : qMin(std::countr_zero(stops), size);
 }
 
-__attribute__((target("ssse3,popcnt"))) void decodeBlocks(const uchar *&at, const uchar *end, char16_t *&out,
-                                                          const char16_t *outEnd, bool stopAtBreaks)
+__attribute__((target("ssse3,popcnt"))) std::pair<const uchar *, char16_t *>
+decodeBlocks(const uchar *at, const uchar *end, char16_t *out, const char16_t *outEnd, bool breaksAsCrLf)
 {
     const __m128i zero = _mm_setzero_si128();
     while (end - at >= 16 && outEnd - out >= 16) {
@@ -81,7 +81,7 @@ __attribute__((target("ssse3,popcnt"))) void decodeBlocks(const uchar *&at, cons
         const auto lead = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8(char(0xC1))),
                                                                   _mm_cmplt_epi8(chunk, _mm_set1_epi8(char(0xE0))))));
         unsigned stops = ~(ascii | continuation | lead) & 0xFFFFu; // longer characters, or no character
-        if (stopAtBreaks) {
+        if (breaksAsCrLf) {
             stops |= unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
                                                              _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')))));
         }
@@ -89,10 +89,16 @@ __attribute__((target("ssse3,popcnt"))) void decodeBlocks(const uchar *&at, cons
         // A character begun in the last byte taken waits for the next block.
         if (taken > 0 && lead >> (taken - 1) & 1)
             --taken;
+        if (taken == 0) {
+            // A break ends most lines: taken here, so the blocks go on after it.
+            if (breaksAsCrLf && takeLineBreak(at, end, out, outEnd))
+                continue;
+            return {at, out};
+        }
         const unsigned inBlock = (1u << taken) - 1;
         // Every continuation byte right after a first byte, and no first byte last.
-        if (taken == 0 || (continuation & inBlock) != ((lead << 1) & inBlock) || lead >> (taken - 1) & 1)
-            return;
+        if ((continuation & inBlock) != ((lead << 1) & inBlock) || lead >> (taken - 1) & 1)
+            return {at, out};
         const __m128i next = _mm_srli_si128(chunk, 1);
         const __m128i low = unitsAt(_mm_unpacklo_epi8(chunk, zero), _mm_unpacklo_epi8(next, zero));
         const __m128i high = unitsAt(_mm_unpackhi_epi8(chunk, zero), _mm_unpackhi_epi8(next, zero));
@@ -103,10 +109,11 @@ __attribute__((target("ssse3,popcnt"))) void decodeBlocks(const uchar *&at, cons
         out += std::popcount(kept >> 8);
         at += taken;
     }
+    return {at, out};
 }
 
-__attribute__((target("ssse3,popcnt"))) void encodeBlocks(const char16_t *&at, const char16_t *end, char *&out,
-                                                          bool stopAtCr)
+__attribute__((target("ssse3,popcnt"))) std::pair<const char16_t *, char *>
+encodeBlocks(const char16_t *at, const char16_t *end, char *out, bool stopAtCr)
 {
     while (end - at >= 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
@@ -117,7 +124,7 @@ __attribute__((target("ssse3,popcnt"))) void encodeBlocks(const char16_t *&at, c
             stops = _mm_or_si128(stops, _mm_cmpeq_epi16(units, _mm_set1_epi16('\r')));
         const int taken = takenBefore(unsigned(_mm_movemask_epi8(_mm_packs_epi16(stops, _mm_setzero_si128()))), 8);
         if (taken == 0)
-            return;
+            return {at, out};
         const __m128i twoBytes = _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F));
         const __m128i first = _mm_or_si128(_mm_andnot_si128(twoBytes, units),
                                            _mm_and_si128(twoBytes, _mm_or_si128(_mm_srli_epi16(units, 6),
@@ -131,26 +138,29 @@ __attribute__((target("ssse3,popcnt"))) void encodeBlocks(const char16_t *&at, c
         out += taken + std::popcount(twoByteUnits & ((1u << taken) - 1));
         at += taken;
     }
+    return {at, out};
 }
 
 } // namespace
 #endif
 
-void decodeTwoByteBlocks([[maybe_unused]] const uchar *&at, [[maybe_unused]] const uchar *end,
-                         [[maybe_unused]] char16_t *&out, [[maybe_unused]] const char16_t *outEnd,
-                         [[maybe_unused]] bool stopAtBreaks)
+std::pair<const uchar *, char16_t *> decodeTwoByteBlocks(const uchar *at, [[maybe_unused]] const uchar *end,
+                                                         char16_t *out, [[maybe_unused]] const char16_t *outEnd,
+                                                         [[maybe_unused]] bool breaksAsCrLf)
 {
 #ifdef LEXIWEAVE_SHUFFLE_BLOCKS
     if (canShuffle)
-        decodeBlocks(at, end, out, outEnd, stopAtBreaks);
+        return decodeBlocks(at, end, out, outEnd, breaksAsCrLf);
 #endif
+    return {at, out};
 }
 
-void encodeTwoByteBlocks([[maybe_unused]] const char16_t *&at, [[maybe_unused]] const char16_t *end,
-                         [[maybe_unused]] char *&out, [[maybe_unused]] bool stopAtCr)
+std::pair<const char16_t *, char *> encodeTwoByteBlocks(const char16_t *at, [[maybe_unused]] const char16_t *end,
+                                                        char *out, [[maybe_unused]] bool stopAtCr)
 {
 #ifdef LEXIWEAVE_SHUFFLE_BLOCKS
     if (canShuffle)
-        encodeBlocks(at, end, out, stopAtCr);
+        return encodeBlocks(at, end, out, stopAtCr);
 #endif
+    return {at, out};
 }

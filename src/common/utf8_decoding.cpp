@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #ifdef __SSE2__
@@ -69,12 +70,13 @@ struct Decoding
 };
 
 #ifdef __SSE2__
-// Widens the plain ASCII bytes sixteen at a time and stops before the first
-// byte that needs more: a byte of a longer character, or a line break where
-// those change. Each chunk is stored whole while sixteen units fit; units
-// past the stop are overwritten next.
+// Widens the plain ASCII bytes sixteen at a time, takes the line breaks
+// where those change, and stops before the first byte of a longer character
+// (or a break without room). Each chunk is stored whole while sixteen units
+// fit; units past the stop are overwritten next.
+// By value, as the blocks take their pointers (utf8_blocks.h).
 template <ReadBreaks breaks>
-inline void widenAscii(Decoding &d)
+inline Decoding widenAscii(Decoding d)
 {
     const __m128i zero = _mm_setzero_si128();
     while (d.end - d.at >= 16 && d.outEnd - d.out >= 16) {
@@ -90,9 +92,11 @@ inline void widenAscii(Decoding &d)
         const int plain = mask == 0 ? 16 : std::countr_zero(mask);
         d.at += plain;
         d.out += plain;
-        if (plain < 16)
-            return;
+        // A break ends most lines: taken here, so the chunks go on after it.
+        if (plain < 16 && !(breaks == ReadBreaks::CrLf && takeLineBreak(d.at, d.end, d.out, d.outEnd)))
+            break;
     }
+    return d;
 }
 #endif
 
@@ -103,9 +107,9 @@ bool decodeInto(Decoding &d)
 {
     while (d.at < d.end) {
 #ifdef __SSE2__
-        widenAscii<breaks>(d);
+        d = widenAscii<breaks>(d);
 #endif
-        decodeTwoByteBlocks(d.at, d.end, d.out, d.outEnd, breaks == ReadBreaks::CrLf);
+        std::tie(d.at, d.out) = decodeTwoByteBlocks(d.at, d.end, d.out, d.outEnd, breaks == ReadBreaks::CrLf);
         if (d.at == d.end)
             break;
         // Bytes that need more come in runs (the letters of a Greek word, a
@@ -122,11 +126,8 @@ bool decodeInto(Decoding &d)
                 if (!decodeLongSequence(d.at, d.end, d.out, d.outEnd))
                     return false;
             } else if (breaks == ReadBreaks::CrLf && (byte == '\r' || byte == '\n')) {
-                if (d.outEnd - d.out < 2)
+                if (!takeLineBreak(d.at, d.end, d.out, d.outEnd))
                     return false;
-                *d.out++ = u'\r';
-                *d.out++ = u'\n';
-                d.at += byte == '\r' && d.end - d.at > 1 && d.at[1] == '\n' ? 2 : 1;
             } else {
                 *d.out++ = byte;
                 ++d.at;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <semaphore>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #ifdef __SSE2__
@@ -27,9 +28,10 @@ constexpr qsizetype parallelUnits = 1 << 20;
 
 #ifdef __SSE2__
 // Narrows plain ASCII units sixteen at a time and stops before the first unit
-// that needs more: one above 0x7F, or a CR where CR LF changes.
+// that needs more: one above 0x7F, or a CR where CR LF changes. By value, as
+// the blocks take their pointers (utf8_blocks.h).
 template <WrittenBreaks breaks>
-inline void narrowAscii(const char16_t *&at, const char16_t *end, char *&out)
+inline std::pair<const char16_t *, char *> narrowAscii(const char16_t *at, const char16_t *end, char *out)
 {
     const __m128i notAscii = _mm_set1_epi16(short(0xFF80));
     const __m128i zero = _mm_setzero_si128();
@@ -49,8 +51,9 @@ inline void narrowAscii(const char16_t *&at, const char16_t *end, char *&out)
         at += plain;
         out += plain;
         if (plain < 16)
-            return;
+            break;
     }
+    return {at, out};
 }
 #endif
 
@@ -113,9 +116,9 @@ qsizetype encodeSegment(const char16_t *at, const char16_t *const end, char *con
     char *out = buffer;
     while (at < end) {
 #ifdef __SSE2__
-        narrowAscii<breaks>(at, end, out);
+        std::tie(at, out) = narrowAscii<breaks>(at, end, out);
 #endif
-        encodeTwoByteBlocks(at, end, out, breaks == WrittenBreaks::Lf);
+        std::tie(at, out) = encodeTwoByteBlocks(at, end, out, breaks == WrittenBreaks::Lf);
         if (at == end)
             break;
         // Units that need more come in runs: taken here while they last.
