@@ -113,18 +113,22 @@ decodeBlocks(const uchar *at, const uchar *end, char16_t *out, const char16_t *o
 }
 
 __attribute__((target("ssse3,popcnt"))) std::pair<const char16_t *, char *>
-encodeBlocks(const char16_t *at, const char16_t *end, char *out, bool stopAtCr)
+encodeBlocks(const char16_t *at, const char16_t *end, char *out, bool crLfAsLf)
 {
     while (end - at >= 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
         __m128i stops = _mm_xor_si128(
             _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xF800))), _mm_setzero_si128()),
             _mm_set1_epi16(-1)); // three bytes or more
-        if (stopAtCr)
+        if (crLfAsLf)
             stops = _mm_or_si128(stops, _mm_cmpeq_epi16(units, _mm_set1_epi16('\r')));
         const int taken = takenBefore(unsigned(_mm_movemask_epi8(_mm_packs_epi16(stops, _mm_setzero_si128()))), 8);
-        if (taken == 0)
+        if (taken == 0) {
+            // A CR LF ends most lines: taken here, so the blocks go on after it.
+            if (crLfAsLf && takeCrLfAsLf(at, end, out))
+                continue;
             return {at, out};
+        }
         const __m128i twoBytes = _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F));
         const __m128i first = _mm_or_si128(_mm_andnot_si128(twoBytes, units),
                                            _mm_and_si128(twoBytes, _mm_or_si128(_mm_srli_epi16(units, 6),
@@ -156,11 +160,11 @@ std::pair<const uchar *, char16_t *> decodeTwoByteBlocks(const uchar *at, [[mayb
 }
 
 std::pair<const char16_t *, char *> encodeTwoByteBlocks(const char16_t *at, [[maybe_unused]] const char16_t *end,
-                                                        char *out, [[maybe_unused]] bool stopAtCr)
+                                                        char *out, [[maybe_unused]] bool crLfAsLf)
 {
 #ifdef LEXIWEAVE_SHUFFLE_BLOCKS
     if (canShuffle)
-        return encodeBlocks(at, end, out, stopAtCr);
+        return encodeBlocks(at, end, out, crLfAsLf);
 #endif
     return {at, out};
 }

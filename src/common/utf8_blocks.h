@@ -26,6 +26,17 @@ inline bool takeLineBreak(const uchar *&at, const uchar *end, char16_t *&out, co
     return true;
 }
 
+// Where CR LF is written as LF: the CR LF at `at` written as one LF. False,
+// nothing moved, for anything else (a lone CR stays as it is).
+inline bool takeCrLfAsLf(const char16_t *&at, const char16_t *end, char *&out)
+{
+    if (*at != u'\r' || end - at < 2 || at[1] != u'\n')
+        return false;
+    at += 2;
+    *out++ = '\n';
+    return true;
+}
+
 // Decodes well-formed bytes while `outEnd` leaves room for sixteen units;
 // stops at ill-formed ones. With `breaksAsCrLf`, line breaks become CR LF
 // (takeLineBreak).
@@ -33,6 +44,7 @@ std::pair<const uchar *, char16_t *> decodeTwoByteBlocks(const uchar *at, const 
                                                          const char16_t *outEnd, bool breaksAsCrLf);
 
 // Encodes eight units at a time into `out`, which must have room for sixteen
-// bytes at each step. With `stopAtCr`, also stops before a CR.
+// bytes at each step. With `crLfAsLf`, a CR LF is written as LF
+// (takeCrLfAsLf), and a lone CR ends the blocks.
 std::pair<const char16_t *, char *> encodeTwoByteBlocks(const char16_t *at, const char16_t *end, char *out,
-                                                        bool stopAtCr);
+                                                        bool crLfAsLf);

@@ -27,9 +27,10 @@ constexpr qsizetype segmentUnits = 64 * 1024;
 constexpr qsizetype parallelUnits = 1 << 20;
 
 #ifdef __SSE2__
-// Narrows plain ASCII units sixteen at a time and stops before the first unit
-// that needs more: one above 0x7F, or a CR where CR LF changes. By value, as
-// the blocks take their pointers (utf8_blocks.h).
+// Narrows plain ASCII units sixteen at a time, takes each CR LF where it
+// becomes LF, and stops before the first unit that needs more: one above
+// 0x7F, or a lone CR there. By value, as the blocks take their pointers
+// (utf8_blocks.h).
 template <WrittenBreaks breaks>
 inline std::pair<const char16_t *, char *> narrowAscii(const char16_t *at, const char16_t *end, char *out)
 {
@@ -50,7 +51,8 @@ inline std::pair<const char16_t *, char *> narrowAscii(const char16_t *at, const
         const int plain = special == 0 ? 16 : std::countr_zero(special);
         at += plain;
         out += plain;
-        if (plain < 16)
+        // A CR LF ends most lines: taken here, so the chunks go on after it.
+        if (plain < 16 && !(breaks == WrittenBreaks::Lf && takeCrLfAsLf(at, end, out)))
             break;
     }
     return {at, out};
@@ -67,11 +69,10 @@ inline bool startsPair(char16_t unit, const char16_t *at, const char16_t *end)
 template <WrittenBreaks breaks>
 inline void encodeCharacter(const char16_t *&at, const char16_t *end, char *&out, LoneSurrogates lone)
 {
+    if (breaks == WrittenBreaks::Lf && takeCrLfAsLf(at, end, out))
+        return;
     const char16_t unit = *at++;
     if (unit < 0x80) {
-        // The LF that follows is written instead.
-        if (breaks == WrittenBreaks::Lf && unit == u'\r' && at < end && *at == u'\n')
-            return;
         *out++ = char(unit);
     } else if (unit < 0x800) {
         *out++ = char(0xC0 | unit >> 6);
