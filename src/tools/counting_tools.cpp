@@ -113,10 +113,10 @@ void extractDelimitedColumn(ToolRun &run)
             QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
             QStringLiteral("Column number.")));
     });
-    const QString input = readInputText(run, 222, 0);
+    const InputText input = readInputText(run, 222, 0);
     const TextSearch search(delimiter);
     qsizetype lineNumber = 0;
-    for (QStringView line : TextLines(input)) {
+    for (QStringView line : input.lines()) {
         QStringView value;
         // A line without the column ends the pass: reported once, the values
         // written so far stay.

@@ -2,7 +2,6 @@
 
 #include "common/text_room.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #ifdef __SSE2__
@@ -19,51 +18,48 @@ qsizetype nextCrlf(QStringView text, qsizetype from)
     return -1;
 }
 
-qsizetype lineCountBound(QStringView text)
+qsizetype lineCount(QStringView text)
 {
-    // Every CR LF has its LF, so counting LF units is enough: eight at a time,
-    // in per-lane counters summed before they can overflow.
-    const char16_t *at = text.utf16();
-    const char16_t *const end = at + text.size();
-    qsizetype lineFeeds = 0;
+    // An LF whose unit before is a CR ends a line: eight at a time, in
+    // per-lane counters summed before they can overflow.
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    const char16_t *at = begin + qMin<qsizetype>(1, text.size()); // the first unit has nothing before it
+    qsizetype pairs = 0;
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi16('\n');
+    const __m128i cr = _mm_set1_epi16('\r');
     const __m128i ones = _mm_set1_epi16(1);
     while (end - at >= 8) {
         __m128i counts = _mm_setzero_si128();
         for (int chunks = 0; chunks < 0x7FFF && end - at >= 8; ++chunks, at += 8) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            counts = _mm_sub_epi16(counts, _mm_cmpeq_epi16(chunk, lf));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at - 1));
+            counts = _mm_sub_epi16(counts, _mm_and_si128(_mm_cmpeq_epi16(chunk, lf), _mm_cmpeq_epi16(before, cr)));
         }
-        const __m128i pairs = _mm_madd_epi16(counts, ones); // four sums of two lanes
+        const __m128i pairSums = _mm_madd_epi16(counts, ones); // four sums of two lanes
         alignas(16) std::int32_t sums[4];
-        _mm_store_si128(reinterpret_cast<__m128i *>(sums), pairs);
-        lineFeeds += qsizetype(sums[0]) + sums[1] + sums[2] + sums[3];
+        _mm_store_si128(reinterpret_cast<__m128i *>(sums), pairSums);
+        pairs += qsizetype(sums[0]) + sums[1] + sums[2] + sums[3];
     }
 #endif
-    lineFeeds += std::count(at, end, u'\n');
-    return lineFeeds + 1;
+    for (; at < end; ++at)
+        pairs += *at == u'\n' && at[-1] == u'\r';
+    return pairs + 1;
 }
 
-qsizetype lineCount(QStringView text)
+InputText readInputText(ToolRun &run, int line, std::optional<qsizetype> resultsExtraPerLine)
 {
-    qsizetype lines = 1;
-    for (qsizetype at = nextCrlf(text, 0); at >= 0; at = nextCrlf(text, at + crlf.size()))
-        ++lines;
-    return lines;
-}
-
-QString readInputText(ToolRun &run, int line, std::optional<qsizetype> resultsExtraPerLine)
-{
-    QString text;
+    InputText input;
     run.procedure.step(line, [&] {
-        text = run.host.inputText();
+        input.text = run.host.inputText();
+        input.read = true;
         if (!resultsExtraPerLine)
             return;
-        const qsizetype extra = *resultsExtraPerLine == 0 ? 0 : lineCountBound(text) * *resultsExtraPerLine;
-        reserveRoom(run.results, text.size() + extra + crlf.size());
+        const qsizetype extra = *resultsExtraPerLine == 0 ? 0 : lineCount(input.text) * *resultsExtraPerLine;
+        reserveRoom(run.results, input.text.size() + extra + crlf.size());
     });
-    return text;
+    return input;
 }
 
 QString askOneLine(ToolRun &run, int line, const QString &text, const QString &title)

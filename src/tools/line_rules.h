@@ -15,10 +15,6 @@ inline constexpr QStringView crlf = u"\r\n";
 // Where the first CR LF at or after `from` starts, or -1.
 qsizetype nextCrlf(QStringView text, qsizetype from);
 
-// At least the number of lines `text` has when cut at every CR LF: enough
-// room for them all at once, found by a fast count.
-qsizetype lineCountBound(QStringView text);
-
 // The lines of a text, cut at every CR LF as they are walked; a lone CR or
 // LF stays inside its line. A tool that takes its lines in order reads the
 // text once, while it works on it, and needs no list of them. The views
@@ -26,7 +22,8 @@ qsizetype lineCountBound(QStringView text);
 class TextLines
 {
 public:
-    explicit TextLines(QStringView text) : m_text(text) {}
+    TextLines() = default; // no lines at all
+    explicit TextLines(QStringView text) : m_text(text), m_hasLines(true) {}
 
     class Iterator
     {
@@ -34,6 +31,7 @@ public:
         using value_type = QStringView;
         using difference_type = qsizetype;
 
+        Iterator() = default; // past the last line
         explicit Iterator(QStringView text) : m_text(text) { cut(0); }
         QStringView operator*() const { return m_text.sliced(m_start, m_end - m_start); }
         Iterator &operator++()
@@ -56,25 +54,36 @@ public:
         }
 
         QStringView m_text;
-        qsizetype m_start = 0; // -1 past the last line
+        qsizetype m_start = -1; // -1 past the last line
         qsizetype m_end = 0;
     };
 
-    Iterator begin() const { return Iterator(m_text); }
+    Iterator begin() const { return m_hasLines ? Iterator(m_text) : Iterator(); }
     std::default_sentinel_t end() const { return {}; }
 
 private:
     QStringView m_text;
+    bool m_hasLines = false;
 };
 
 // How many lines `text` has when cut at every CR LF: one more than its CR LFs.
 qsizetype lineCount(QStringView text);
 
+// The input box's text as a numbered step read it. After a failed read
+// there are no lines to walk, not even the one line of an empty text.
+struct InputText
+{
+    QString text;
+    bool read = false;
+
+    TextLines lines() const { return read ? TextLines(text) : TextLines(); }
+};
+
 // The numbered step that reads the input box. With `resultsExtraPerLine`,
 // it also makes room in the results for the input's size, that many code
 // units per line and one CR LF, so that a result no larger is written
 // without a copy as it grows.
-QString readInputText(ToolRun &run, int line, std::optional<qsizetype> resultsExtraPerLine = std::nullopt);
+InputText readInputText(ToolRun &run, int line, std::optional<qsizetype> resultsExtraPerLine = std::nullopt);
 
 // The numbered step that asks with the one-line prompt; the answer as typed,
 // the empty text after Cancel (or when the step failed).

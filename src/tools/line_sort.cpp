@@ -81,7 +81,7 @@ void sortFrom(Range range)
 std::vector<SortLine> sortLinesOf(QStringView text)
 {
     std::vector<SortLine> lines;
-    reserveRoom(lines, lineCountBound(text));
+    reserveRoom(lines, lineCount(text));
     qsizetype start = 0;
     for (qsizetype at = nextCrlf(text, 0);; at = nextCrlf(text, start)) {
         const qsizetype end = at < 0 ? text.size() : at;

@@ -18,8 +18,8 @@ void addPrefixSuffix(ToolRun &run)
         askOneLine(run, 120, QStringLiteral("Add this prefix to each line of text"), QStringLiteral("Prefix"));
     const QString suffix =
         askOneLine(run, 122, QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix"));
-    const QString input = readInputText(run, 124, prefix.size() + suffix.size());
-    for (QStringView line : TextLines(input))
+    const InputText input = readInputText(run, 124, prefix.size() + suffix.size());
+    for (QStringView line : input.lines())
         appendPiece(procedure, run.results, {prefix, line, suffix}, {128, 130, 132});
 }
 
@@ -48,9 +48,9 @@ private:
 void numberEachLine(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    const QString input = readInputText(run, 282, std::numeric_limits<qint64>::digits10 + 1);
+    const InputText input = readInputText(run, 282, std::numeric_limits<qint64>::digits10 + 1);
     LineNumber number;
-    for (QStringView line : TextLines(input))
+    for (QStringView line : input.lines())
         appendPiece(procedure, run.results, {number.next(), line}, {286, 288, 290});
 }
 
@@ -64,8 +64,8 @@ void removeDuplicateLines(ToolRun &run)
         firstOccurrences.clear();
         seen.clear();
     });
-    const QString input = readInputText(run, 298, 0);
-    for (QStringView line : TextLines(input)) {
+    const InputText input = readInputText(run, 298, 0);
+    for (QStringView line : input.lines()) {
         if (procedure.test(302, [&] { return !seen.contains(line); })) {
             procedure.step(304, [&] {
                 seen.insert(line);
@@ -92,8 +92,8 @@ static bool isOnlySpaces(QStringView line)
 void removeEmptyLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    const QString input = readInputText(run, 318, 0);
-    for (QStringView line : TextLines(input)) {
+    const InputText input = readInputText(run, 318, 0);
+    for (QStringView line : input.lines()) {
         if (procedure.test(326, [&] { return !isOnlySpaces(line); })) {
             procedure.step(328, [&] {
                 run.results += line;
@@ -112,9 +112,9 @@ void removeLinesContaining(ToolRun &run)
                    QStringLiteral("Text Containing."));
     if (procedure.test(356, [&] { return isOnlySpaces(searchText); }))
         return;
-    const QString input = readInputText(run, 358, 0);
+    const InputText input = readInputText(run, 358, 0);
     const TextSearch search(searchText);
-    for (QStringView line : TextLines(input)) {
+    for (QStringView line : input.lines()) {
         if (procedure.test(362, [&] { return search.indexIn(line, 0) < 0; })) {
             procedure.step(364, [&] {
                 run.results += line;

@@ -2,6 +2,15 @@
 
 #include "tools/run_command.h"
 
+#include <new>
+
+QString ScriptedHost::inputText() const
+{
+    if (inputFails)
+        throw std::bad_alloc();
+    return input;
+}
+
 void ScriptedHost::setResultsText(const QString &text)
 {
     results = text;

@@ -16,6 +16,7 @@ public:
     };
 
     QString input;
+    bool inputFails = false;  // reading the input box throws, as when memory runs out
     QString toolName;
     QString results;
     QStringList answers;      // one per prompt, in order; a missing one is a Cancel
@@ -29,7 +30,7 @@ public:
     QStringList dialogTitles;
     int resultsWrites = 0;
 
-    QString inputText() const override { return input; }
+    QString inputText() const override;
     bool inputIsEmpty() const override { return input.isEmpty(); }
     QString selectedToolName() const override { return toolName; }
     void setResultsText(const QString &text) override;

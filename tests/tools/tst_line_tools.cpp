@@ -1,5 +1,6 @@
 #include "support/scripted_host.h"
 #include "tools/line_rules.h"
+#include "tools/run_command.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -18,7 +19,9 @@ private slots:
     void promptsAreAskedExactly();
     void generatedLines_data();
     void generatedLines();
-    void lineCountBoundCountsEveryLineFeed();
+    void failedReadWalksNoLines_data();
+    void failedReadWalksNoLines();
+    void lineCountCountsEveryCrLf();
 };
 
 // The Results append rule applied to whole pieces: leading empty pieces
@@ -192,18 +195,50 @@ void LineToolsTest::generatedLines()
     QCOMPARE(host.reports, QList<ErrorReport>());
 }
 
-void LineToolsTest::lineCountBoundCountsEveryLineFeed()
+void LineToolsTest::failedReadWalksNoLines_data()
 {
-    // Every length around the eight-unit chunks, and one long enough for the
-    // counters to be summed on the way.
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("readLine");
+    QTest::newRow("prefix") << "Add Prefix/Suffix Into Each Text Line" << QStringList{"[", "]"} << 124;
+    QTest::newRow("number") << "Number Each Text Line" << QStringList{} << 282;
+    QTest::newRow("duplicates") << "Remove Duplicate Lines" << QStringList{} << 298;
+    QTest::newRow("empty") << "Remove Empty Lines" << QStringList{} << 318;
+    QTest::newRow("containing") << "Remove Lines of Text Containing X" << QStringList{"x"} << 358;
+    QTest::newRow("column") << "Delimited Column Extractor Tool" << QStringList{",", "0"} << 222;
+}
+
+// A read of the input box that fails is reported at its line, and no line is
+// walked after it: not even the one empty line of an empty text.
+void LineToolsTest::failedReadWalksNoLines()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, answers);
+    QFETCH(int, readLine);
+
+    ScriptedHost host;
+    host.toolName = tool;
+    host.input = QStringLiteral("a");
+    host.inputFails = true;
+    host.answers = answers;
+    RunCommand().run(host);
+    QCOMPARE(linesOfReports(host), QList<int>{readLine});
+    QCOMPARE(host.results, QString());
+}
+
+void LineToolsTest::lineCountCountsEveryCrLf()
+{
+    // Every length around the eight-unit chunks (a CR LF may straddle two),
+    // and one long enough for the counters to be summed on the way.
     QRandomGenerator random(7);
-    for (const qsizetype length : {0, 1, 7, 8, 9, 15, 16, 17, 33, 300'000}) {
+    for (const qsizetype length : {0, 1, 2, 7, 8, 9, 15, 16, 17, 33, 300'000}) {
         QString text;
         for (qsizetype i = 0; i < length; ++i)
             text.append(QChar(random.bounded(3) == 0 ? u'\n' : random.bounded(2) == 0 ? u'\r' : u'x'));
-        QCOMPARE(lineCountBound(text), text.count(u'\n') + 1);
+        QCOMPARE(lineCount(text), text.count(QStringLiteral("\r\n")) + 1);
     }
-    QCOMPARE(lineCountBound(QString(300'000, u'\n')), 300'001);
+    QCOMPARE(lineCount(QStringLiteral("\r\n").repeated(150'000)), 150'001);
+    QCOMPARE(lineCount(QString(300'000, u'\n')), 1);
 }
 
 QTEST_GUILESS_MAIN(LineToolsTest)
