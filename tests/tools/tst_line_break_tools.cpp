@@ -1,5 +1,6 @@
 #include "support/scripted_host.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 // The three tools that change where the text breaks into lines, driven
@@ -15,6 +16,7 @@ private slots:
     void promptsAreAskedExactly();
     void largeInputs_data();
     void largeInputs();
+    void everyCountAgreesWithTheRule();
 };
 
 static const QString removeBreaks = QStringLiteral("Remove Line Breaks");
@@ -150,6 +152,53 @@ void LineBreakToolsTest::largeInputs()
     const ScriptedHost host = runTool(tool, input, {answer});
     QVERIFY(host.results == expected); // QCOMPARE would print megabytes
     QCOMPARE(host.reports, QList<ErrorReport>());
+}
+
+// The rule of "every count" spelt out a unit at a time: a break after
+// `count` characters of a line, counting afresh after every CR LF, never
+// where a line ends anyway, between CR and LF, or inside a surrogate pair.
+static QString brokenEvery(QStringView text, int count)
+{
+    const auto crlfAt = [&](qsizetype at) { return at + 1 < text.size() && text[at] == u'\r' && text[at + 1] == u'\n'; };
+    QString out;
+    int counted = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        if (crlfAt(at)) {
+            out += QStringLiteral("\r\n");
+            at += 2;
+            counted = 0;
+            continue;
+        }
+        const qsizetype size = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+        out += text.sliced(at, size);
+        at += size;
+        if (++counted == count) {
+            counted = 0;
+            if (at < text.size() && !crlfAt(at))
+                out += QStringLiteral("\r\n");
+        }
+    }
+    return out;
+}
+
+// Texts where the units that end the fast runs (CR, both halves of a pair,
+// lone halves) fall at every position of the tool's eight-unit steps.
+void LineBreakToolsTest::everyCountAgreesWithTheRule()
+{
+    static const char16_t units[] = {u'a', u'b', 0xE9, u'\r', u'\n', 0xD83D, 0xDE00};
+    QRandomGenerator random(11);
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int size = int(random.bounded(200));
+        // Mostly letters, so that runs of every length occur.
+        for (int i = 0; i < size; ++i)
+            text.append(QChar(random.bounded(4) == 0 ? units[random.bounded(int(std::size(units)))] : u'a'));
+        if (round % 3 == 0)
+            text.replace(QStringLiteral("\xD83D"), QString::fromUtf8("😀")); // whole pairs too
+        const int count = 1 + int(random.bounded(40));
+        const ScriptedHost host = runTool(everyCount, text, {QString::number(count)});
+        QVERIFY2(host.results == brokenEvery(text, count), qPrintable(QStringLiteral("round %1").arg(round)));
+    }
 }
 
 QTEST_GUILESS_MAIN(LineBreakToolsTest)
