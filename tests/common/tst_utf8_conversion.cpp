@@ -9,8 +9,8 @@
 
 // The one-pass UTF-8 routines against Qt's own decoder and encoder. The
 // texts are put at every offset within a chunk of sixteen, after nothing and
-// after é (where the two-byte blocks begin), so that each character meets
-// the sixteen-at-a-time paths at every position.
+// after é (where the blocks begin), so that each character meets the
+// sixteen-at-a-time paths at every position.
 class Utf8ConversionTest : public QObject
 {
     Q_OBJECT
@@ -116,6 +116,19 @@ void Utf8ConversionTest::decodesAsQtDoes_data()
     QTest::newRow("lead before a longer character") << "\xCE\xE6\x9D\xB1" + letters;
     QTest::newRow("lead before a break") << "\xCE\n" + letters;
     QTest::newRow("lead cut at the end of a run") << letters + "\xCE";
+    // Three-byte characters end the blocks, and faults in them too.
+    const QByteArray cjk = QStringLiteral("東京の空、ひらがな。한국어 ελληνικά ऄक ‘quoted’ €5\uFFFD\u0800\uD7FF\uE000\uFFFF").toUtf8();
+    QTest::newRow("three-byte runs") << cjk + cjk;
+    QTest::newRow("three-byte runs and breaks") << QStringLiteral("東京\n大阪\r\n京都\r札幌\n\n").toUtf8() + cjk;
+    QTest::newRow("overlong three in a block") << "\xE0\x9F\xBF" + cjk;
+    QTest::newRow("surrogate in a block") << "\xED\xA0\x80" + cjk;
+    QTest::newRow("last surrogate in a block") << "\xED\xBF\xBF" + cjk;
+    QTest::newRow("three-byte lead without its last byte") << "\xE6\x9D " + cjk;
+    QTest::newRow("three-byte lead without both bytes") << "\xE6 " + cjk;
+    QTest::newRow("continuation after three") << "\xE6\x9D\xB1\xB1" + cjk;
+    QTest::newRow("two-byte lead inside three") << "\xE6\xCE\xB1" + cjk;
+    QTest::newRow("three-byte lead before four") << "\xE6\x9D\xF0\x9F\x98\x80" + cjk;
+    QTest::newRow("three-byte lead cut at the end") << cjk + "\xE6\x9D";
 }
 
 void Utf8ConversionTest::decodesAsQtDoes()
