@@ -82,16 +82,12 @@ std::vector<SortLine> sortLinesOf(QStringView text)
 {
     std::vector<SortLine> lines;
     reserveRoom(lines, lineCount(text));
-    qsizetype start = 0;
-    for (qsizetype at = nextCrlf(text, 0);; at = nextCrlf(text, start)) {
-        const qsizetype end = at < 0 ? text.size() : at;
-        SortLine line{0, text.utf16() + start, end - start};
+    for (QStringView view : TextLines(text)) {
+        SortLine line{0, view.utf16(), view.size()};
         line.head = headAt(line, 0);
         lines.push_back(line);
-        if (at < 0)
-            return lines;
-        start = at + crlf.size();
     }
+    return lines;
 }
 
 void sortInCodeUnitOrder(std::vector<SortLine> &lines)
