@@ -23,19 +23,14 @@ void removeLineBreaks(ToolRun &run)
 {
     run.procedure.step(138, [&] {
         const QString input = run.host.inputText();
-        qsizetype at = nextCrlf(input, 0);
-        if (at < 0) {
-            run.results = input;
+        if (nextCrlf(input, 0) < 0) {
+            run.results = input; // shared, not copied
             return;
         }
-        // One left-to-right pass: a pair that only forms once another is gone stays.
+        // The lines joined: a pair that only forms once another is gone stays.
         reserveRoom(run.results, input.size());
-        qsizetype start = 0;
-        for (; at >= 0; at = nextCrlf(input, start)) {
-            run.results.append(QStringView(input).sliced(start, at - start));
-            start = at + crlf.size();
-        }
-        run.results.append(QStringView(input).sliced(start));
+        for (QStringView line : TextLines(input))
+            run.results.append(line);
     });
 }
 

@@ -28,9 +28,6 @@ public:
     class Iterator
     {
     public:
-        using value_type = QStringView;
-        using difference_type = qsizetype;
-
         Iterator() = default; // past the last line
         explicit Iterator(QStringView text) : m_text(text) { cut(0); }
         QStringView operator*() const { return m_text.sliced(m_start, m_end - m_start); }
@@ -42,7 +39,6 @@ public:
                 cut(m_end + crlf.size());
             return *this;
         }
-        void operator++(int) { ++*this; }
         bool operator==(std::default_sentinel_t) const { return m_start < 0; }
 
     private:
