@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "cli/native_arguments.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -28,6 +30,7 @@ constexpr AnswerOption answerOptions[] = {
 const QString secondOption = QStringLiteral("second");
 const QString outputOption = QStringLiteral("output");
 const QString lineBreaksOption = QStringLiteral("line-breaks");
+const QString partialOption = QStringLiteral("partial");
 const QString listOption = QStringLiteral("list");
 const QString helpOption = QStringLiteral("help");
 const QString versionOption = QStringLiteral("version");
@@ -48,8 +51,12 @@ QList<QCommandLineOption> commonOptions()
 {
     return {
         QCommandLineOption({QStringLiteral("o"), outputOption},
-                           QStringLiteral("Write the result to FILE instead of standard output."),
+                           QStringLiteral("Write the result to FILE instead of standard output ('-' is standard "
+                                          "output). A regular file is replaced only by a successful run; a pipe "
+                                          "or device is written into."),
                            QStringLiteral("FILE")),
+        QCommandLineOption(partialOption,
+                           QStringLiteral("Write what the tool wrote to FILE even when it reported a problem.")),
         QCommandLineOption(lineBreaksOption,
                            QStringLiteral("Line breaks of the result; by default those of the input's first line "
                                           "break (LF when it has none)."),
@@ -177,7 +184,7 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
 
     // An option left out answers as Cancel does: with the empty text.
     for (const QString &name : asked) {
-        QString answer = parser.value(name);
+        QString answer = answerText(parser.value(name));
         if (name == u"to" && parser.isSet(name)) {
             answer = answer.toUpper();
             if (answer != u"UPPER" && answer != u"LOWER")
@@ -198,6 +205,9 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
             return usageError(QStringLiteral("--line-breaks takes lf or crlf, not '%1'").arg(parser.value(lineBreaksOption)));
     }
     request.outputFile = parser.value(outputOption);
+    if (parser.isSet(outputOption) && request.outputFile.isEmpty())
+        return usageError(QStringLiteral("-o takes a FILE name ('-' is standard output)"));
+    request.partial = parser.isSet(partialOption);
     request.inputFile = positional.size() > 1 ? positional[1] : QStringLiteral("-");
     request.action = CommandLineRequest::Action::RunTool;
     return request;

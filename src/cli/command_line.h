@@ -19,12 +19,13 @@ struct CommandLineRequest
     QStringList answers;                    // the prompts' answers, in the order the tool asks
     std::optional<QString> secondTextFile;  // the two-text tools' second text
     QString inputFile;                      // "-" is standard input
-    QString outputFile;                     // empty: standard output
+    QString outputFile;                     // empty or "-": standard output
+    bool partial = false;                   // a failed run still writes what the tool wrote
     std::optional<LineBreakStyle> lineBreaks;
 };
 
-// Reads the arguments (the program's name first) in the form
-// `lexiweave-cli TOOL [OPTIONS] [FILE]`.
+// Reads the arguments (the program's name first, each as native_arguments.h
+// makes it) in the form `lexiweave-cli TOOL [OPTIONS] [FILE]`.
 CommandLineRequest parseCommandLine(const QStringList &arguments);
 
 // The texts the program prints for --help, TOOL --help, --list and usage errors.

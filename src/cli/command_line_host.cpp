@@ -30,9 +30,11 @@ void CommandLineHost::showMessage(const QString &text)
 
 void CommandLineHost::showErrorReport(const ErrorReport &report)
 {
+    m_failed = true;
+    if (report.description == outOfMemoryDescription)
+        return printProblem(m_tool.shortName, outOfMemoryText);
     printProblem(m_tool.shortName, QStringLiteral("line %1 of %2: %3")
                                        .arg(QString::number(report.line), report.procedurePath, report.description));
-    m_failed = true;
 }
 
 QString CommandLineHost::prompt(const QString &, const QString &)

@@ -43,5 +43,8 @@ private:
     bool m_failed = false;
 };
 
+// What the command line says when memory runs out, wherever that happens.
+inline const QString outOfMemoryText = QStringLiteral("out of memory");
+
 // Writes "lexiweave-cli: TOOL: TEXT" as one line to standard error.
 void printProblem(QStringView toolShortName, const QString &text);

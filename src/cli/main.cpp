@@ -1,11 +1,14 @@
 #include "cli/command_line.h"
 #include "cli/command_line_host.h"
+#include "cli/native_arguments.h"
+#include "cli/standard_streams.h"
 #include "cli/text_streams.h"
 #include "common/failure.h"
 #include "tools/run_command.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+
+#include <new>
 
 namespace {
 
@@ -18,56 +21,52 @@ int usageFailure(const QString &reason)
     return Usage;
 }
 
-bool isMissing(const QString &file)
-{
-    return file != u"-" && !QFileInfo::exists(file);
-}
-
+// Reads the inputs, runs the tool and writes its result. A result goes to a
+// FILE only when the run succeeded (or --partial asks for what the tool
+// wrote); standard output gets what the tool wrote in any case.
 int runTool(const CommandLineRequest &request)
 {
     const CatalogueEntry &tool = *request.tool;
-    if (isMissing(request.inputFile))
-        return usageFailure(QStringLiteral("%1: no such file").arg(request.inputFile));
-    if (request.secondTextFile && isMissing(*request.secondTextFile))
-        return usageFailure(QStringLiteral("%1: no such file").arg(*request.secondTextFile));
+    for (const QString *file : {&request.inputFile, request.secondTextFile ? &*request.secondTextFile : nullptr}) {
+        if (file && isMissingFile(*file))
+            return usageFailure(QStringLiteral("%1: no such file").arg(shownName(*file)));
+    }
+    if (request.secondTextFile && namesStandardInput(request.inputFile)
+        && namesStandardInput(*request.secondTextFile))
+        return usageFailure(QStringLiteral("standard input is named twice, as FILE and as --second"));
 
-    InputText input;
-    QString secondText;
     try {
-        input = readInputText(request.inputFile);
+        InputText input = readInputText(request.inputFile);
+        QString secondText;
         if (request.secondTextFile)
             secondText = readInputText(*request.secondTextFile).text;
-    } catch (const Failure &failure) {
-        printProblem(tool.shortName, failure.description());
-        return Failed;
-    }
-    const LineBreakStyle lineBreaks = request.lineBreaks.value_or(input.lineBreaks);
+        const LineBreakStyle lineBreaks = request.lineBreaks.value_or(input.lineBreaks);
 
-    CommandLineHost host(tool, std::move(input.text), request.answers, std::move(secondText));
-    RunCommand().run(host);
-    host.dropInput();
-    if (!host.hasResults())
+        CommandLineHost host(tool, std::move(input.text), request.answers, std::move(secondText));
+        RunCommand().run(host);
+        host.dropInput();
+        const bool toStandardOutput = request.outputFile.isEmpty() || request.outputFile == u"-";
+        if (host.hasResults() && (!host.failed() || toStandardOutput || request.partial))
+            writeOutputText(host.takeResults(), lineBreaks, request.outputFile);
         return host.failed() ? Failed : Success;
-
-    // A tool that reported a failure still hands over what it wrote.
-    try {
-        writeOutputText(host.takeResults(), lineBreaks, request.outputFile);
     } catch (const Failure &failure) {
         printProblem(tool.shortName, failure.description());
-        return Failed;
+    } catch (const std::bad_alloc &) {
+        printProblem(tool.shortName, outOfMemoryText);
     }
-    return host.failed() ? Failed : Success;
+    return Failed;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    guardStandardDescriptors();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lexiweave-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LEXIWEAVE_VERSION));
 
-    const CommandLineRequest request = parseCommandLine(QCoreApplication::arguments());
+    const CommandLineRequest request = parseCommandLine(argumentsFrom(argc, argv));
     switch (request.action) {
     case CommandLineRequest::Action::UsageError:
         return usageFailure(request.usageError);

@@ -24,7 +24,7 @@ QString Procedure::describeCurrentFailure()
     } catch (const Failure &failure) {
         return failure.description();
     } catch (const std::bad_alloc &) {
-        return QStringLiteral("Out of memory");
+        return outOfMemoryDescription.toString();
     } catch (const std::exception &exception) {
         return QString::fromLocal8Bit(exception.what());
     } catch (...) {

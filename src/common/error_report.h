@@ -22,6 +22,9 @@ inline constexpr QStringView Form2_PushButton3_Click = u"Lexiweave2021/08/31.For
 inline constexpr QStringView Form2_PushButton6_Click = u"Lexiweave2021/08/31.Form2.PushButton6_Click";
 } // namespace ProcedurePath
 
+// What a report says when memory ran out in a step.
+inline constexpr QStringView outOfMemoryDescription = u"Out of memory";
+
 // One failed step: the procedure, the step's line number and what went wrong.
 // Each front end words it in its own way.
 struct ErrorReport

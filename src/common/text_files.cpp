@@ -1,12 +1,12 @@
 #include "common/text_files.h"
 
 #include "common/failure.h"
+#include "common/file_replacement.h"
 #include "common/text_room.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #ifdef Q_OS_UNIX
@@ -98,10 +98,10 @@ QString ReadTextFile(const QString &path)
 {
     if (!FileExists(path))
         return QString();
-    const QFileInfo info(path);
-    if (info.size() <= 0 && !info.isDir())
-        return QStringLiteral("empty file");
-    return readFileText(path);
+    // Told by what reading gives, not by the size: a pipe or a file of the
+    // system's (/proc) shows a size of 0 and still has text.
+    QString text = readFileText(path);
+    return text.isEmpty() ? QStringLiteral("empty file") : text;
 }
 
 static void openForReading(QFile &file)
@@ -153,19 +153,30 @@ QString readFileText(const QString &path, ReadBreaks breaks)
 {
     QFile file(path);
     openForReading(file);
+    return readFileText(file, path, breaks);
+}
+
+QString readFileText(QFile &file, const QString &shownName, ReadBreaks breaks)
+{
 #ifdef Q_OS_UNIX
     QString text;
     if (readUtf8File(file, breaks, text))
         return text;
 #endif
-    file.close();
-    return decodeTextBytes(readFileBytes(path), breaks);
+    if (!file.isSequential())
+        file.seek(0);
+    return decodeTextBytes(readFileBytes(file, shownName), breaks);
 }
 
 QByteArray readFileBytes(const QString &path)
 {
     QFile file(path);
     openForReading(file);
+    return readFileBytes(file, path);
+}
+
+QByteArray readFileBytes(QFile &file, const QString &shownName)
+{
     // Read straight into room made once (a pipe or device reads to its end);
     // the rest catches a file that grew meanwhile.
     QByteArray bytes;
@@ -178,7 +189,7 @@ QByteArray readFileBytes(const QString &path)
         bytes.append(file.readAll());
     }
     if (read < 0 || file.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(shownName, file.errorString()));
     return bytes;
 }
 
@@ -190,17 +201,10 @@ void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks)
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
         throw Failure(QStringLiteral("Cannot write \"%1\": it is not an ordinary file").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    FileReplacement file(QFile::encodeName(path), path);
     // Written piece by piece: no UTF-8 copy of the whole text.
-    const bool written = writeUtf8Pieces(text, breaks, [&file](QByteArrayView piece) {
-        return file.write(piece.data(), piece.size()) == piece.size();
-    });
-    // commit() does not notice a failed flush of a small write (a full disk):
-    // flush first, so a failure never replaces the old file with a short one.
-    if (!written || !file.flush() || !file.commit())
-        throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    writeUtf8Pieces(text, breaks, [&file](QByteArrayView piece) { return file.write(piece); });
+    file.commit();
 }
 
 void RemoveFile(const QString &path)

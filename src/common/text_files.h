@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QFile;
+
 #include <optional>
 
 // Whole-file text routines. Paths are used exactly as given.
@@ -13,7 +15,7 @@
 bool FileExists(const QString &path);
 
 // The whole file as text: the empty text for a missing file, "empty file" for
-// a file of 0 bytes, UTF-16 after its byte-order mark (FF FE low byte first,
+// a file that reads no bytes, UTF-16 after its byte-order mark (FF FE low byte first,
 // FE FF high byte first; the mark is kept), otherwise UTF-8 (Windows-1252 when
 // the bytes are not valid UTF-8, a sequence cut off at the end included).
 // Throws Failure when an existing file cannot be opened or read.
@@ -25,9 +27,14 @@ QString ReadTextFile(const QString &path);
 // folder or a file that cannot be opened or read.
 QString readFileText(const QString &path, ReadBreaks breaks = ReadBreaks::AsStored);
 
+// The same for a file opened for reading (at its start), named in messages
+// by `shownName`.
+QString readFileText(QFile &file, const QString &shownName, ReadBreaks breaks = ReadBreaks::AsStored);
+
 // The bytes of a file, whatever its size or kind; throws Failure for a folder
 // or a file that cannot be opened or read.
 QByteArray readFileBytes(const QString &path);
+QByteArray readFileBytes(QFile &file, const QString &shownName);
 
 // Writes the text as UTF-8, without byte-order mark or final line break;
 // with WrittenBreaks::Lf every CR LF becomes LF on the way.
