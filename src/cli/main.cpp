@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <new>
 
 namespace {
@@ -62,6 +63,9 @@ int runTool(const CommandLineRequest &request)
 int main(int argc, char *argv[])
 {
     guardStandardDescriptors();
+    // Past the largest file this process may write, a write then fails with
+    // "File too large", which is said, instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lexiweave-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LEXIWEAVE_VERSION));

@@ -284,6 +284,12 @@ void CliTest::usageErrors_data()
     QTest::newRow("missing FILE") << QStringList{"sort", "nowhere.txt"} << QByteArray("nowhere.txt: no such file");
     QTest::newRow("missing second FILE") << QStringList{"merge", "--second", "nowhere.txt"}
                                          << QByteArray("nowhere.txt: no such file");
+    QTest::newRow("standard input as FILE and second text") << QStringList{"merge", "--second", "-"}
+                                                            << QByteArray("standard input is named twice");
+    QTest::newRow("standard input by its device name") << QStringList{"compare", "--second", "/dev/stdin", "-"}
+                                                       << QByteArray("standard input is named twice");
+    QTest::newRow("empty output name") << QStringList{"sort", "-o", ""}
+                                       << QByteArray("-o takes a FILE name ('-' is standard output)");
     QTest::newRow("two FILEs") << QStringList{"sort", "a", "b"} << QByteArray("more than one FILE: 'b'");
 }
 

@@ -13,11 +13,10 @@ QString programFolder()
     return QFileInfo(cliProgram()).absolutePath();
 }
 
-CliRun runCli(const QStringList &arguments, const QByteArray &standardInput, const QString &workingFolder)
+namespace {
+
+CliRun finish(QProcess &process, const QByteArray &standardInput)
 {
-    QProcess process;
-    process.setWorkingDirectory(workingFolder);
-    process.start(cliProgram(), arguments);
     CliRun run;
     if (!process.waitForStarted())
         return run;
@@ -29,4 +28,25 @@ CliRun runCli(const QStringList &arguments, const QByteArray &standardInput, con
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+} // namespace
+
+CliRun runCli(const QStringList &arguments, const QByteArray &standardInput, const QString &workingFolder)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingFolder);
+    process.start(cliProgram(), arguments);
+    return finish(process, standardInput);
+}
+
+CliRun runCliScript(const QString &script, const QString &workingFolder)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingFolder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CLI"), cliProgram());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    return finish(process, {});
 }
