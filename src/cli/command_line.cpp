@@ -1,9 +1,10 @@
 #include "cli/command_line.h"
 
 #include "cli/native_arguments.h"
+#include "common/failure.h"
+#include "tools/number_conversion.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 namespace {
 
@@ -12,25 +13,32 @@ struct AnswerOption
     QStringView name;
     QStringView valueName;
     QStringView description;
+    bool required;                  // the tool does nothing useful without it
+    std::optional<qint32> smallest; // a whole number of at least this
 };
 
 // Every option that answers a tool's prompt; the catalogue says which tool
 // asks which. Values are handed to the tool exactly as typed.
 constexpr AnswerOption answerOptions[] = {
-    {u"prefix", u"TEXT", u"Text added before each line."},
-    {u"suffix", u"TEXT", u"Text added after each line."},
-    {u"after", u"TEXT", u"Add a line break after each occurrence of this text."},
-    {u"every", u"N", u"Add a line break after every N characters."},
-    {u"delimiter", u"TEXT", u"The text that separates the columns."},
-    {u"column", u"N", u"The position of the column to extract."},
-    {u"to", u"upper|lower", u"The letter case to convert to."},
-    {u"containing", u"TEXT", u"Remove every line that contains this text."},
+    {u"prefix", u"TEXT", u"Text added before each line.", false, {}},
+    {u"suffix", u"TEXT", u"Text added after each line.", false, {}},
+    {u"after", u"TEXT", u"Add a line break after each occurrence of this text.", true, {}},
+    {u"every", u"N", u"Add a line break after every N characters (1 or more).", true, 1},
+    {u"delimiter", u"TEXT", u"The text that separates the columns.", true, {}},
+    {u"column", u"N", u"The column to extract; columns count from 0.", true, 0},
+    {u"to", u"upper|lower", u"The letter case to convert to.", true, {}},
+    {u"containing", u"TEXT", u"Remove every line that contains this text.", true, {}},
 };
 
 const QString secondOption = QStringLiteral("second");
 const QString outputOption = QStringLiteral("output");
+const QString inPlaceOption = QStringLiteral("in-place");
 const QString lineBreaksOption = QStringLiteral("line-breaks");
+const QString encodingOption = QStringLiteral("encoding");
+const QString exactOption = QStringLiteral("exact");
 const QString partialOption = QStringLiteral("partial");
+const QString debugOption = QStringLiteral("debug");
+const QString quietOption = QStringLiteral("quiet");
 const QString listOption = QStringLiteral("list");
 const QString helpOption = QStringLiteral("help");
 const QString versionOption = QStringLiteral("version");
@@ -55,12 +63,24 @@ QList<QCommandLineOption> commonOptions()
                                           "output). A regular file is replaced only by a successful run; a pipe "
                                           "or device is written into."),
                            QStringLiteral("FILE")),
-        QCommandLineOption(partialOption,
-                           QStringLiteral("Write what the tool wrote to FILE even when it reported a problem.")),
+        QCommandLineOption({QStringLiteral("i"), inPlaceOption},
+                           QStringLiteral("Run the tool on each FILE on its own and replace it with its result, "
+                                          "in its own encoding and line breaks.")),
+        QCommandLineOption(encodingOption,
+                           QStringLiteral("How input is read: auto (UTF-16 after its mark, else UTF-8, else "
+                                          "Windows-1252), utf-8, utf-16le, utf-16be or windows-1252."),
+                           QStringLiteral("NAME")),
         QCommandLineOption(lineBreaksOption,
                            QStringLiteral("Line breaks of the result; by default those of the input's first line "
                                           "break (LF when it has none)."),
                            QStringLiteral("lf|crlf")),
+        QCommandLineOption(exactOption,
+                           QStringLiteral("The window's result exactly: no final line break added or taken off, "
+                                          "its message for empty input, a left-out option answers as Cancel.")),
+        QCommandLineOption(partialOption,
+                           QStringLiteral("Write what the tool wrote to FILE even when it reported a problem.")),
+        QCommandLineOption(quietOption, QStringLiteral("Say nothing when a file is read as Windows-1252.")),
+        QCommandLineOption(debugOption, QStringLiteral("Name the procedure and step of a problem, for support.")),
         QCommandLineOption({QStringLiteral("h"), helpOption}, QStringLiteral("Show this help.")),
     };
 }
@@ -99,19 +119,71 @@ CommandLineRequest usageError(const QString &reason)
     return request;
 }
 
+// The encoding a name asks for: none for "auto" (the window's rules), and
+// false when the name is unknown.
+bool encodingNamed(const QString &name, std::optional<TextEncoding> &encoding)
+{
+    const QString lower = name.toLower();
+    if (lower == u"auto")
+        encoding = std::nullopt;
+    else if (lower == u"utf-8" || lower == u"utf8")
+        encoding = TextEncoding::Utf8;
+    else if (lower == u"utf-16le")
+        encoding = TextEncoding::Utf16LowByteFirst;
+    else if (lower == u"utf-16be")
+        encoding = TextEncoding::Utf16HighByteFirst;
+    else if (lower == u"windows-1252" || lower == u"cp1252")
+        encoding = TextEncoding::Windows1252;
+    else
+        return false;
+    return true;
+}
+
+// Why the tool's answers cannot be used, checked before anything is read or
+// written; empty when they can. Only without --exact: there a left-out
+// option is a Cancel, as in the window.
+QString problemWithAnswers(const CatalogueEntry &tool, const QCommandLineParser &parser)
+{
+    const QStringList asked = tool.promptOptionNames();
+    if (tool.shortName == u"prefix-suffix" && !parser.isSet(QStringLiteral("prefix"))
+        && !parser.isSet(QStringLiteral("suffix")))
+        return QStringLiteral("prefix-suffix needs --prefix TEXT, --suffix TEXT or both");
+    for (const QString &name : asked) {
+        const AnswerOption &option = *findAnswerOption(name);
+        const QString value = parser.value(name);
+        if (option.required && value.isEmpty())
+            return QStringLiteral("%1 needs --%2 %3").arg(tool.shortName, name, option.valueName);
+        if (!option.smallest)
+            continue;
+        qint32 number = 0;
+        try {
+            number = convertToWholeNumber(answerText(value));
+        } catch (const Failure &) {
+            return QStringLiteral("--%1 takes a whole number, not '%2'").arg(name, shownName(value));
+        }
+        if (number < *option.smallest)
+            return QStringLiteral("--%1 takes a whole number of %2 or more, not '%3'")
+                .arg(name, QString::number(*option.smallest), shownName(value));
+    }
+    if (tool.asksForSecondText && !parser.isSet(secondOption))
+        return QStringLiteral("%1 needs --second FILE").arg(tool.shortName);
+    return QString();
+}
+
 } // namespace
 
 QString usageLine()
 {
-    return QStringLiteral("Usage: lexiweave-cli TOOL [OPTIONS] [FILE]");
+    return QStringLiteral("Usage: lexiweave-cli TOOL [OPTIONS] [FILE...]");
 }
 
 QString generalHelpText()
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Reshapes text with one of Lexiweave's tools. FILE absent or '-' reads standard input;\n"
-                       "the result goes to standard output. 'lexiweave-cli TOOL --help' shows a tool's options."));
+        QStringLiteral("Reshapes text with one of Lexiweave's tools. FILEs are read as one text, in order; none or\n"
+                       "'-' reads standard input. The result goes to standard output.\n"
+                       "'lexiweave-cli TOOL --help' shows a tool's options."));
     parser.addOption(QCommandLineOption(listOption, QStringLiteral("List the tools.")));
     parser.addOption(QCommandLineOption(versionOption, QStringLiteral("Show the version.")));
     parser.addOptions(commonOptions());
@@ -123,7 +195,7 @@ QString toolHelpText(const CatalogueEntry &tool)
     QCommandLineParser parser;
     parser.setApplicationDescription(tool.name.toString());
     addToolOptions(parser, tool);
-    return helpBelow(QStringLiteral("Usage: lexiweave-cli %1 [OPTIONS] [FILE]").arg(tool.shortName), parser);
+    return helpBelow(QStringLiteral("Usage: lexiweave-cli %1 [OPTIONS] [FILE...]").arg(tool.shortName), parser);
 }
 
 QString toolListText()
@@ -147,12 +219,14 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
-    const QStringList positional = parser.positionalArguments();
+    QStringList positional = parser.positionalArguments();
     CommandLineRequest request;
     if (!positional.isEmpty()) {
         request.tool = findToolByShortName(positional.first());
         if (!request.tool)
-            return usageError(QStringLiteral("unknown tool '%1' (see 'lexiweave-cli --list')").arg(positional.first()));
+            return usageError(
+                QStringLiteral("unknown tool '%1' (see 'lexiweave-cli --list')").arg(shownName(positional.first())));
+        positional.removeFirst();
     }
 
     if (parser.isSet(helpOption)) {
@@ -169,8 +243,6 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
     }
     if (!request.tool)
         return usageError(QStringLiteral("no tool named"));
-    if (positional.size() > 2)
-        return usageError(QStringLiteral("more than one FILE: '%1'").arg(positional[2]));
 
     const CatalogueEntry &tool = *request.tool;
     const QStringList asked = tool.promptOptionNames();
@@ -182,6 +254,11 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
     if (parser.isSet(secondOption) && !tool.asksForSecondText)
         return usageError(QStringLiteral("%1 takes no --%2").arg(tool.shortName, secondOption));
 
+    request.exact = parser.isSet(exactOption);
+    if (!request.exact) {
+        if (const QString problem = problemWithAnswers(tool, parser); !problem.isEmpty())
+            return usageError(problem);
+    }
     // An option left out answers as Cancel does: with the empty text.
     for (const QString &name : asked) {
         QString answer = answerText(parser.value(name));
@@ -204,11 +281,24 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
         else
             return usageError(QStringLiteral("--line-breaks takes lf or crlf, not '%1'").arg(parser.value(lineBreaksOption)));
     }
+    if (parser.isSet(encodingOption) && !encodingNamed(parser.value(encodingOption), request.encoding))
+        return usageError(QStringLiteral("--encoding takes auto, utf-8, utf-16le, utf-16be or windows-1252, not '%1'")
+                              .arg(parser.value(encodingOption)));
+
     request.outputFile = parser.value(outputOption);
     if (parser.isSet(outputOption) && request.outputFile.isEmpty())
         return usageError(QStringLiteral("-o takes a FILE name ('-' is standard output)"));
+    request.inPlace = parser.isSet(inPlaceOption);
+    request.inputFiles = positional.isEmpty() ? QStringList{QStringLiteral("-")} : positional;
+    if (request.inPlace) {
+        if (parser.isSet(outputOption))
+            return usageError(QStringLiteral("-i replaces each FILE: it takes no -o"));
+        if (positional.isEmpty() || positional.contains(QStringLiteral("-")))
+            return usageError(QStringLiteral("-i needs FILEs to replace; standard input cannot be replaced"));
+    }
     request.partial = parser.isSet(partialOption);
-    request.inputFile = positional.size() > 1 ? positional[1] : QStringLiteral("-");
+    request.debug = parser.isSet(debugOption);
+    request.quiet = parser.isSet(quietOption);
     request.action = CommandLineRequest::Action::RunTool;
     return request;
 }

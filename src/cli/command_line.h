@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/line_breaks.h"
+#include "common/text_files.h"
 #include "tools/tool_catalogue.h"
 
 #include <QString>
@@ -18,14 +19,19 @@ struct CommandLineRequest
     const CatalogueEntry *tool = nullptr;   // the tool to run, or whose help to show
     QStringList answers;                    // the prompts' answers, in the order the tool asks
     std::optional<QString> secondTextFile;  // the two-text tools' second text
-    QString inputFile;                      // "-" is standard input
+    QStringList inputFiles;                 // read as one text, in order; "-" is standard input
     QString outputFile;                     // empty or "-": standard output
-    bool partial = false;                   // a failed run still writes what the tool wrote
     std::optional<LineBreakStyle> lineBreaks;
+    std::optional<TextEncoding> encoding;   // none: by the window's reading rules
+    bool exact = false;    // the window's text and rules, unchanged
+    bool inPlace = false;  // each FILE replaced by its own result
+    bool partial = false;  // a failed run still writes what the tool wrote
+    bool debug = false;    // problems name the procedure and step, as the window's report does
+    bool quiet = false;    // no notice when a file is read as Windows-1252
 };
 
 // Reads the arguments (the program's name first, each as native_arguments.h
-// makes it) in the form `lexiweave-cli TOOL [OPTIONS] [FILE]`.
+// makes it) in the form `lexiweave-cli TOOL [OPTIONS] [FILE...]`.
 CommandLineRequest parseCommandLine(const QStringList &arguments);
 
 // The texts the program prints for --help, TOOL --help, --list and usage errors.

@@ -1,5 +1,7 @@
 #include "cli/native_arguments.h"
 
+#include "common/utf8_sequences.h"
+
 namespace {
 
 constexpr char16_t escapeBase = 0xDC00;
@@ -10,40 +12,6 @@ bool isEscapedByte(QStringView text, qsizetype i)
     return unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF && (i == 0 || !text[i - 1].isHighSurrogate());
 }
 
-// The length of the well-formed UTF-8 sequence at `at`, or 0.
-qsizetype sequenceLength(const unsigned char *at, const unsigned char *end)
-{
-    const unsigned char lead = *at;
-    if (lead < 0x80)
-        return 1;
-    qsizetype length = 0;
-    unsigned char low = 0x80, high = 0xBF; // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (end - at < length || at[1] < low || at[1] > high)
-        return 0;
-    for (qsizetype i = 2; i < length; ++i) {
-        if ((at[i] & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
-
 QString argumentFrom(const char *argument)
 {
     const auto *at = reinterpret_cast<const unsigned char *>(argument);
@@ -52,7 +20,7 @@ QString argumentFrom(const char *argument)
     while (at < end) {
         const auto *run = at;
         qsizetype length = 0;
-        while (at < end && (length = sequenceLength(at, end)) > 0)
+        while (at < end && (length = utf8SequenceLength(at, end)) > 0)
             at += length;
         text.append(QString::fromUtf8(reinterpret_cast<const char *>(run), at - run));
         if (at < end)

@@ -3,10 +3,8 @@
 #include "cli/native_arguments.h"
 #include "common/failure.h"
 #include "common/file_replacement.h"
-#include "common/text_files.h"
 
-#include <QBuffer>
-#include <QFile>
+#include <QStringEncoder>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,24 +14,47 @@
 
 namespace {
 
-const QString standardInput = QStringLiteral("standard input");
+using Write = std::function<bool(QByteArrayView)>;
 
-QByteArray readStandardInput()
+QByteArray encoded(QStringView text, TextEncoding encoding, const QString &shown)
 {
-    QFile in;
-    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
+    const auto converter = [encoding] {
+        switch (encoding) {
+        case TextEncoding::Utf16LowByteFirst:
+            return QStringEncoder(QStringConverter::Utf16LE);
+        case TextEncoding::Utf16HighByteFirst:
+            return QStringEncoder(QStringConverter::Utf16BE);
+        default:
+            return QStringEncoder("windows-1252");
+        }
+    };
+    QStringEncoder encoder = converter();
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        throw Failure(QStringLiteral("Cannot write %1 in Windows-1252: the result has characters it cannot hold")
+                          .arg(shown));
     return bytes;
 }
 
-InputText decodedWithStyle(QByteArray bytes)
+// The text in the form, piece by piece. UTF-8, the usual case, is encoded
+// a piece at a time; the other encodings (only for files replaced in place)
+// whole.
+bool writeInForm(QStringView text, const OutputForm &form, const Write &write, const QString &shown)
 {
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    return {decodeTextBytes(bytes, ReadBreaks::CrLf), lineBreakStyleOf(in)};
+    const QStringView lineBreak = form.lineBreaks == LineBreakStyle::Lf ? u"\n" : u"\r\n";
+    if (form.encoding == TextEncoding::Utf8) {
+        const WrittenBreaks breaks = form.lineBreaks == LineBreakStyle::Lf ? WrittenBreaks::Lf : WrittenBreaks::AsStored;
+        return (!form.signature || write("\xEF\xBB\xBF")) && writeUtf8Pieces(text, breaks, write)
+            && (!form.finalBreak || write(lineBreak.toUtf8()));
+    }
+    QString whole = text.toString();
+    if (form.lineBreaks == LineBreakStyle::Lf)
+        whole.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (form.signature)
+        whole.prepend(QChar::ByteOrderMark);
+    if (form.finalBreak)
+        whole.append(lineBreak);
+    return write(encoded(whole, form.encoding, shown));
 }
 
 bool sameFile(const struct stat &file, int handle)
@@ -43,15 +64,18 @@ bool sameFile(const struct stat &file, int handle)
 }
 
 // Writes into a stream that is already open, where it stands.
-void writeInto(int handle, QStringView text, WrittenBreaks breaks, const QString &shown)
+void writeInto(int handle, QStringView text, const OutputForm &form, const QString &shown)
 {
     int error = 0;
-    writeUtf8Pieces(text, breaks, [&](QByteArrayView piece) {
-        if (writeAllTo(handle, piece))
-            return true;
-        error = errno;
-        return false;
-    });
+    writeInForm(
+        text, form,
+        [&](QByteArrayView piece) {
+            if (writeAllTo(handle, piece))
+                return true;
+            error = errno;
+            return false;
+        },
+        shown);
     if (error != 0)
         throw Failure(QStringLiteral("Cannot write %1: %2").arg(shown, systemErrorText(error)));
 }
@@ -69,44 +93,10 @@ QString quoted(const QString &file)
 
 } // namespace
 
-bool isMissingFile(const QString &argument)
+void writeOutputText(QStringView text, const OutputForm &form, const QString &file)
 {
-    struct stat status;
-    return argument != u"-" && ::stat(nativeName(argument).constData(), &status) != 0
-        && (errno == ENOENT || errno == ENOTDIR);
-}
-
-InputText readInputText(const QString &file)
-{
-    // The window shows an empty file as the words "empty file"; a script
-    // wants the empty text, which the run then refuses with its message.
-    if (file == u"-")
-        return decodedWithStyle(readStandardInput());
-
-    const QString shown = shownName(file);
-    const int handle = ::open(nativeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(shown, systemErrorText(errno)));
-    QFile in;
-    in.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
-    struct stat status;
-    ::fstat(handle, &status);
-    if (S_ISDIR(status.st_mode))
-        throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file").arg(shown));
-    // A pipe or device is read once: its bytes give the text and the style.
-    if (!S_ISREG(status.st_mode))
-        return decodedWithStyle(readFileBytes(in, shown));
-    // A plain file is read twice: once for its first break, which the text
-    // no longer shows, and once to be decoded as it is read.
-    const LineBreakStyle lineBreaks = lineBreakStyleOf(in);
-    return {readFileText(in, shown, ReadBreaks::CrLf), lineBreaks};
-}
-
-void writeOutputText(QStringView text, LineBreakStyle lineBreaks, const QString &file)
-{
-    const WrittenBreaks breaks = lineBreaks == LineBreakStyle::Lf ? WrittenBreaks::Lf : WrittenBreaks::AsStored;
     if (file.isEmpty() || file == u"-")
-        return writeInto(STDOUT_FILENO, text, breaks, QStringLiteral("standard output"));
+        return writeInto(STDOUT_FILENO, text, form, QStringLiteral("standard output"));
 
     const QByteArray native = nativeName(file);
     struct stat target;
@@ -115,7 +105,7 @@ void writeOutputText(QStringView text, LineBreakStyle lineBreaks, const QString 
         // it was redirected to): written there, after what came before.
         for (int handle : {STDOUT_FILENO, STDERR_FILENO}) {
             if (sameFile(target, handle))
-                return writeInto(handle, text, breaks, quoted(file));
+                return writeInto(handle, text, form, quoted(file));
         }
         if (S_ISDIR(target.st_mode))
             throw Failure(QStringLiteral("Cannot write %1: it is not an ordinary file").arg(quoted(file)));
@@ -125,11 +115,11 @@ void writeOutputText(QStringView text, LineBreakStyle lineBreaks, const QString 
             if (handle < 0)
                 throw Failure(QStringLiteral("Cannot write %1: %2").arg(quoted(file), systemErrorText(errno)));
             const ClosedAtEnd closer{handle};
-            return writeInto(handle, text, breaks, quoted(file));
+            return writeInto(handle, text, form, quoted(file));
         }
     }
     FileReplacement replacement(native, shownName(file));
-    writeUtf8Pieces(text, breaks, [&replacement](QByteArrayView piece) { return replacement.write(piece); });
+    writeInForm(text, form, [&replacement](QByteArrayView piece) { return replacement.write(piece); }, quoted(file));
     replacement.commit();
 }
 

@@ -32,6 +32,7 @@ struct ErrorReport
     QStringView procedurePath;
     int line = 0;
     QString description;
+    QString plainDescription; // the same in plain words, where it differs (Failure::plainDescription)
 
     friend bool operator==(const ErrorReport &, const ErrorReport &) = default;
 };
@@ -55,14 +56,14 @@ public:
     bool step(int line, Body &&body)
     {
         m_line = line;
-        QString description;
+        ErrorReport failure;
         try {
             body();
             return true;
         } catch (...) {
-            description = describeCurrentFailure();
+            failure = describeCurrentFailure();
         }
-        report(description);
+        report(std::move(failure));
         return false;
     }
 
@@ -72,24 +73,24 @@ public:
     bool test(int line, Condition &&condition)
     {
         m_line = line;
-        QString description;
+        ErrorReport failure;
         try {
             return condition();
         } catch (...) {
-            description = describeCurrentFailure();
+            failure = describeCurrentFailure();
         }
-        report(description);
+        report(std::move(failure));
         return true;
     }
 
     int currentLine() const { return m_line; }
 
 private:
-    // Called inside a catch block: the description of the exception in flight.
-    static QString describeCurrentFailure();
+    // Called inside a catch block: the descriptions of the exception in flight.
+    static ErrorReport describeCurrentFailure();
     // Shown outside the catch block, so the modal report runs no event loop
-    // while an exception is still in flight.
-    void report(const QString &description);
+    // while an exception is still in flight; gets the procedure and line.
+    void report(ErrorReport failure);
 
     QStringView m_path;
     ReportDisplay m_display;

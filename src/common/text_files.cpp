@@ -78,18 +78,53 @@ std::optional<ByteOrder> utf16ByteOrder(QByteArrayView start)
     return std::nullopt;
 }
 
-QString decodeTextBytes(const QByteArray &bytes, ReadBreaks breaks)
+static QString decodeWindows1252(const QByteArray &bytes)
+{
+    QStringDecoder windows1252("windows-1252", QStringConverter::Flag::ConvertInitialBom);
+    return windows1252.decode(bytes);
+}
+
+static void tell(TextEncoding *used, TextEncoding encoding)
+{
+    if (used)
+        *used = encoding;
+}
+
+QString decodeTextBytes(const QByteArray &bytes, ReadBreaks breaks, TextEncoding *used)
 {
     QString text;
     if (const std::optional<ByteOrder> order = utf16ByteOrder(bytes)) {
+        tell(used, *order == ByteOrder::LowByteFirst ? TextEncoding::Utf16LowByteFirst : TextEncoding::Utf16HighByteFirst);
         text = decodeUtf16(bytes, *order);
     } else if (decodeUtf8(bytes, breaks, text)) {
+        tell(used, TextEncoding::Utf8);
         return text; // line breaks made on the way
     } else {
         // Not UTF-8 (a sequence cut off by the end included): most likely a
         // file written on Windows in its usual code page.
-        QStringDecoder windows1252("windows-1252", QStringConverter::Flag::ConvertInitialBom);
-        text = windows1252.decode(bytes);
+        tell(used, TextEncoding::Windows1252);
+        text = decodeWindows1252(bytes);
+    }
+    return breaks == ReadBreaks::CrLf ? withCrLfBreaks(std::move(text)) : text;
+}
+
+QString decodeTextBytesAs(const QByteArray &bytes, TextEncoding encoding, ReadBreaks breaks)
+{
+    QString text;
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        if (decodeUtf8(bytes, breaks, text))
+            return text;
+        text = QString::fromUtf8(bytes);
+        break;
+    case TextEncoding::Utf16LowByteFirst:
+    case TextEncoding::Utf16HighByteFirst:
+        text = decodeUtf16(bytes, encoding == TextEncoding::Utf16LowByteFirst ? ByteOrder::LowByteFirst
+                                                                               : ByteOrder::HighByteFirst);
+        break;
+    case TextEncoding::Windows1252:
+        text = decodeWindows1252(bytes);
+        break;
     }
     return breaks == ReadBreaks::CrLf ? withCrLfBreaks(std::move(text)) : text;
 }
@@ -156,16 +191,18 @@ QString readFileText(const QString &path, ReadBreaks breaks)
     return readFileText(file, path, breaks);
 }
 
-QString readFileText(QFile &file, const QString &shownName, ReadBreaks breaks)
+QString readFileText(QFile &file, const QString &shownName, ReadBreaks breaks, TextEncoding *used)
 {
 #ifdef Q_OS_UNIX
     QString text;
-    if (readUtf8File(file, breaks, text))
+    if (readUtf8File(file, breaks, text)) {
+        tell(used, TextEncoding::Utf8);
         return text;
+    }
 #endif
     if (!file.isSequential())
         file.seek(0);
-    return decodeTextBytes(readFileBytes(file, shownName), breaks);
+    return decodeTextBytes(readFileBytes(file, shownName), breaks, used);
 }
 
 QByteArray readFileBytes(const QString &path)

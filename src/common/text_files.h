@@ -11,6 +11,9 @@ class QFile;
 
 // Whole-file text routines. Paths are used exactly as given.
 
+// The encodings text is read in.
+enum class TextEncoding { Utf8, Utf16LowByteFirst, Utf16HighByteFirst, Windows1252 };
+
 // True when the path names something whose last-change time can be read.
 bool FileExists(const QString &path);
 
@@ -29,7 +32,9 @@ QString readFileText(const QString &path, ReadBreaks breaks = ReadBreaks::AsStor
 
 // The same for a file opened for reading (at its start), named in messages
 // by `shownName`.
-QString readFileText(QFile &file, const QString &shownName, ReadBreaks breaks = ReadBreaks::AsStored);
+// `used`, when given, learns which encoding the rules chose.
+QString readFileText(QFile &file, const QString &shownName, ReadBreaks breaks = ReadBreaks::AsStored,
+                     TextEncoding *used = nullptr);
 
 // The bytes of a file, whatever its size or kind; throws Failure for a folder
 // or a file that cannot be opened or read.
@@ -56,4 +61,11 @@ std::optional<ByteOrder> utf16ByteOrder(QByteArrayView start);
 
 // Decodes bytes by the reading rules of ReadTextFile (no "empty file" rule);
 // with ReadBreaks::CrLf every line break becomes CR LF on the way.
-QString decodeTextBytes(const QByteArray &bytes, ReadBreaks breaks = ReadBreaks::AsStored);
+// `used`, when given, learns which encoding the rules chose.
+QString decodeTextBytes(const QByteArray &bytes, ReadBreaks breaks = ReadBreaks::AsStored,
+                        TextEncoding *used = nullptr);
+
+// Decodes bytes in the given encoding, whatever they look like: a byte-order
+// mark is kept as U+FEFF, bytes that are not UTF-8 in UTF-8 become U+FFFD,
+// an odd last byte of UTF-16 is dropped.
+QString decodeTextBytesAs(const QByteArray &bytes, TextEncoding encoding, ReadBreaks breaks = ReadBreaks::AsStored);

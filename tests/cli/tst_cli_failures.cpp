@@ -57,9 +57,9 @@ void CliFailuresTest::failedRunKeepsTheOutputFile_data()
     QTest::newRow("failed step, FILE is the input") << "\"$CLI\" column --delimiter , --column 1 d.csv -o d.csv" << 1
                                                     << csv;
     QTest::newRow("--partial writes what the tool wrote")
-        << "\"$CLI\" column --delimiter , --column 1 d.csv -o d.csv --partial" << 1 << QByteArray("b");
-    QTest::newRow("message instead of a result") << "\"$CLI\" sort -o d.csv < /dev/null" << 1 << csv;
-    QTest::newRow("success replaces it") << "\"$CLI\" sort d.csv -o d.csv" << 0 << QByteArray("a,b\nc\nd,e\nf,g");
+        << "\"$CLI\" column --delimiter , --column 1 d.csv -o d.csv --partial" << 1 << QByteArray("b\n");
+    QTest::newRow("message instead of a result") << "\"$CLI\" sort --exact -o d.csv < /dev/null" << 1 << csv;
+    QTest::newRow("success replaces it") << "\"$CLI\" sort d.csv -o d.csv" << 0 << QByteArray("a,b\nc\nd,e\nf,g\n");
 }
 
 void CliFailuresTest::failedRunKeepsTheOutputFile()
@@ -115,19 +115,19 @@ void CliFailuresTest::outputIntoStreams_data()
 
     const QString sort = QStringLiteral("printf 'b\\na' > s.txt; ");
     QTest::newRow("/dev/stdout redirected to a file") << sort + "{ echo header; \"$CLI\" sort s.txt -o /dev/stdout; "
-                                                                "echo; echo footer; } > r.txt; cat r.txt"
+                                                                "echo footer; } > r.txt; cat r.txt"
                                                       << QByteArray("header\na\nb\nfooter\n");
     QTest::newRow("/dev/stdout appending to a file") << sort + "echo log > r.txt; \"$CLI\" sort s.txt -o /dev/stdout "
                                                                ">> r.txt; cat r.txt"
-                                                     << QByteArray("log\na\nb");
-    QTest::newRow("/dev/stderr") << sort + "\"$CLI\" sort s.txt -o /dev/stderr 2>&1" << QByteArray("a\nb");
-    QTest::newRow("/dev/stdout into a pipe") << sort + "\"$CLI\" sort s.txt -o /dev/stdout | cat" << QByteArray("a\nb");
-    QTest::newRow("'-'") << sort + "\"$CLI\" sort s.txt -o -" << QByteArray("a\nb");
+                                                     << QByteArray("log\na\nb\n");
+    QTest::newRow("/dev/stderr") << sort + "\"$CLI\" sort s.txt -o /dev/stderr 2>&1" << QByteArray("a\nb\n");
+    QTest::newRow("/dev/stdout into a pipe") << sort + "\"$CLI\" sort s.txt -o /dev/stdout | cat" << QByteArray("a\nb\n");
+    QTest::newRow("'-'") << sort + "\"$CLI\" sort s.txt -o -" << QByteArray("a\nb\n");
     QTest::newRow("/dev/null stays") << sort + "\"$CLI\" sort s.txt -o /dev/null && test -c /dev/null && echo ok"
                                      << QByteArray("ok\n");
     QTest::newRow("a named pipe") << sort + "mkfifo p; cat p > got & \"$CLI\" sort s.txt -o p; wait; "
                                             "test -p p && cat got"
-                                  << QByteArray("a\nb");
+                                  << QByteArray("a\nb\n");
 }
 
 void CliFailuresTest::outputIntoStreams()
@@ -147,7 +147,7 @@ void CliFailuresTest::namesThatAreNotUtf8()
     // script removes the files itself, as Qt cannot name them.
     const CliRun result = script(QStringLiteral(
         "in=$(printf 'caf\\351.txt'); out=$(printf 'out\\376.txt'); printf 'b\\na' > \"$in\"; "
-        "\"$CLI\" sort \"$in\" -o \"$out\"; cat \"$out\"; echo; \"$CLI\" merge --second \"$in\" \"$in\"; echo; "
+        "\"$CLI\" sort \"$in\" -o \"$out\"; cat \"$out\"; \"$CLI\" merge --second \"$in\" \"$in\"; "
         "ls | wc -l; rm -- \"$in\" \"$out\"; \"$CLI\" sort \"$(printf 'nowhere\\376.txt')\""));
     QCOMPARE(result.out, QByteArray("a\nb\nb\nb\na\na\n2\n"));
     QVERIFY2(result.err.startsWith("lexiweave-cli: nowhere\\xFE.txt: no such file\n"), result.err.constData());
