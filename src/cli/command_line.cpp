@@ -42,6 +42,7 @@ const QString quietOption = QStringLiteral("quiet");
 const QString listOption = QStringLiteral("list");
 const QString helpOption = QStringLiteral("help");
 const QString versionOption = QStringLiteral("version");
+const QString completionOption = QStringLiteral("completion");
 
 QCommandLineOption optionFor(const AnswerOption &option)
 {
@@ -92,16 +93,6 @@ const AnswerOption *findAnswerOption(QStringView name)
             return &option;
     }
     return nullptr;
-}
-
-// A parser for one tool's help: its own options and the common ones.
-void addToolOptions(QCommandLineParser &parser, const CatalogueEntry &tool)
-{
-    for (const QString &name : tool.promptOptionNames())
-        parser.addOption(optionFor(*findAnswerOption(name)));
-    if (tool.asksForSecondText)
-        parser.addOption(secondTextOption());
-    parser.addOptions(commonOptions());
 }
 
 // The help text of a parser, under our own usage line (Qt's puts options first).
@@ -172,6 +163,27 @@ QString problemWithAnswers(const CatalogueEntry &tool, const QCommandLineParser 
 
 } // namespace
 
+QList<QCommandLineOption> toolOptions(const CatalogueEntry &tool)
+{
+    QList<QCommandLineOption> options;
+    for (const QString &name : tool.promptOptionNames())
+        options.append(optionFor(*findAnswerOption(name)));
+    if (tool.asksForSecondText)
+        options.append(secondTextOption());
+    return options + commonOptions();
+}
+
+QList<QCommandLineOption> generalOptions()
+{
+    return QList<QCommandLineOption>{QCommandLineOption(listOption, QStringLiteral("List the tools.")),
+                                     QCommandLineOption(versionOption, QStringLiteral("Show the version.")),
+                                     QCommandLineOption(completionOption,
+                                                        QStringLiteral("Print the completion script of a shell."),
+                                                        QStringLiteral("bash|zsh|fish")),
+                                     QCommandLineOption({QStringLiteral("h"), helpOption},
+                                                        QStringLiteral("Show this help."))};
+}
+
 QString usageLine()
 {
     return QStringLiteral("Usage: lexiweave-cli TOOL [OPTIONS] [FILE...]");
@@ -184,9 +196,7 @@ QString generalHelpText()
         QStringLiteral("Reshapes text with one of Lexiweave's tools. FILEs are read as one text, in order; none or\n"
                        "'-' reads standard input. The result goes to standard output.\n"
                        "'lexiweave-cli TOOL --help' shows a tool's options."));
-    parser.addOption(QCommandLineOption(listOption, QStringLiteral("List the tools.")));
-    parser.addOption(QCommandLineOption(versionOption, QStringLiteral("Show the version.")));
-    parser.addOptions(commonOptions());
+    parser.addOptions(generalOptions().mid(0, 3) + commonOptions());
     return helpBelow(usageLine(), parser) + u'\n' + toolListText();
 }
 
@@ -194,7 +204,7 @@ QString toolHelpText(const CatalogueEntry &tool)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(tool.name.toString());
-    addToolOptions(parser, tool);
+    parser.addOptions(toolOptions(tool));
     return helpBelow(QStringLiteral("Usage: lexiweave-cli %1 [OPTIONS] [FILE...]").arg(tool.shortName), parser);
 }
 
@@ -213,9 +223,7 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
     for (const AnswerOption &option : answerOptions)
         parser.addOption(optionFor(option));
     parser.addOption(secondTextOption());
-    parser.addOption(QCommandLineOption(listOption, QString()));
-    parser.addOption(QCommandLineOption(versionOption, QString()));
-    parser.addOptions(commonOptions());
+    parser.addOptions(generalOptions().mid(0, 3) + commonOptions());
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -239,6 +247,13 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(listOption)) {
         request.action = CommandLineRequest::Action::ShowList;
+        return request;
+    }
+    if (parser.isSet(completionOption)) {
+        request.shell = parser.value(completionOption);
+        if (request.shell != u"bash" && request.shell != u"zsh" && request.shell != u"fish")
+            return usageError(QStringLiteral("--completion takes bash, zsh or fish, not '%1'").arg(request.shell));
+        request.action = CommandLineRequest::Action::ShowCompletion;
         return request;
     }
     if (!request.tool)

@@ -4,6 +4,7 @@
 #include "common/text_files.h"
 #include "tools/tool_catalogue.h"
 
+#include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +13,11 @@
 // What one call of lexiweave-cli asks for, read from its arguments.
 struct CommandLineRequest
 {
-    enum class Action { RunTool, ShowHelp, ShowVersion, ShowList, UsageError };
+    enum class Action { RunTool, ShowHelp, ShowVersion, ShowList, ShowCompletion, UsageError };
 
     Action action = Action::UsageError;
     QString usageError;                     // why the arguments cannot be used
+    QString shell;                          // whose completion script to show
     const CatalogueEntry *tool = nullptr;   // the tool to run, or whose help to show
     QStringList answers;                    // the prompts' answers, in the order the tool asks
     std::optional<QString> secondTextFile;  // the two-text tools' second text
@@ -33,6 +35,11 @@ struct CommandLineRequest
 // Reads the arguments (the program's name first, each as native_arguments.h
 // makes it) in the form `lexiweave-cli TOOL [OPTIONS] [FILE...]`.
 CommandLineRequest parseCommandLine(const QStringList &arguments);
+
+// The options one tool takes (its own, then those every tool takes), and the
+// options of a call without a tool.
+QList<QCommandLineOption> toolOptions(const CatalogueEntry &tool);
+QList<QCommandLineOption> generalOptions();
 
 // The texts the program prints for --help, TOOL --help, --list and usage errors.
 QString generalHelpText();

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 #include "cli/native_arguments.h"
+#include "cli/shell_completion.h"
 #include "cli/standard_streams.h"
 #include "cli/text_streams.h"
 #include "cli/tool_runner.h"
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -14,11 +16,16 @@ int main(int argc, char *argv[])
     // Past the largest file this process may write, a write then fails with
     // "File too large", which is said, instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("lexiweave-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(LEXIWEAVE_VERSION));
 
     const CommandLineRequest request = parseCommandLine(argumentsFrom(argc, argv));
+    // Only the accent converter program, which --exact runs as the window
+    // does, needs Qt's application object (its folder, the process's
+    // events); every other call starts faster without one.
+    std::optional<QCoreApplication> application;
+    if (request.action == CommandLineRequest::Action::RunTool && request.exact
+        && request.tool->shortName == u"remove-accents")
+        application.emplace(argc, argv);
+
     switch (request.action) {
     case CommandLineRequest::Action::UsageError:
         return usageFailure(request.usageError);
@@ -26,7 +33,10 @@ int main(int argc, char *argv[])
         printToStandardOutput(request.tool ? toolHelpText(*request.tool) : generalHelpText());
         return Success;
     case CommandLineRequest::Action::ShowVersion:
-        printToStandardOutput(QStringLiteral("lexiweave-cli %1\n").arg(QCoreApplication::applicationVersion()));
+        printToStandardOutput(QStringLiteral("lexiweave-cli %1\n").arg(QStringLiteral(LEXIWEAVE_VERSION)));
+        return Success;
+    case CommandLineRequest::Action::ShowCompletion:
+        printToStandardOutput(completionScript(request.shell));
         return Success;
     case CommandLineRequest::Action::ShowList:
         printToStandardOutput(toolListText());
