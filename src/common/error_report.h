@@ -5,7 +5,9 @@
 
 #include <functional>
 
-// The fixed names by which the error report identifies each reporting procedure.
+// The fixed names by which the error report identifies each reporting
+// procedure. These paths and the steps' line numbers are a support contract
+// that must never change: README, "Names, procedures and step numbers".
 namespace ProcedurePath {
 inline constexpr QStringView Form1_Form_Load = u"Lexiweave2021/08/31.Form1.Form_Load";
 inline constexpr QStringView Form1_PushButton1_Click = u"Lexiweave2021/08/31.Form1.PushButton1_Click";
