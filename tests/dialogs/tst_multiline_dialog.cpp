@@ -101,9 +101,12 @@ static void enterText(TextBox *box, Entry entry, const QString &text)
 {
     switch (entry) {
     case Entry::Typed:
-        // '\n' stands for Return, '\v' for Shift+Return.
+        // '\n' stands for Return, '\v' for Shift+Return; a tab is typed with
+        // its own key, since Tab moves the focus.
         for (QChar c : text) {
-            if (c == u'\n')
+            if (c == u'\t')
+                QTest::keyClick(box, TextBox::typeTabKey.key(), TextBox::typeTabKey.keyboardModifiers());
+            else if (c == u'\n')
                 QTest::keyClick(box, Qt::Key_Return);
             else if (c == u'\v')
                 QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
