@@ -29,7 +29,7 @@ constexpr ManualEntry manuals[]{
       {},
       {u"one\ntwo\nthree", {}, {}, u"onetwothree"}}},
     {u"break-after",
-     {u"Starts a new line right after every place where a text you type occurs. That text stays where it "
+     {u"Starts a new line right after every place where a given text occurs. That text stays where it "
       u"is; the places are found from left to right without overlapping, capitals and small letters "
       u"differ, and the line breaks already in the text stay.",
       {{{u"Add Line Breaks", u"The text after which to break: a letter, a punctuation mark or a word, exactly as "
@@ -41,15 +41,15 @@ constexpr ManualEntry manuals[]{
       u"line, and a line no longer than the count stays as it is.",
       {{{u"Add Line Breaks", u"How many characters each line may hold: a whole number of 1 or more. Blanks around "
                              u"it are ignored; a fraction is rounded to the nearest whole number, a half to the even "
-                             u"one (2.5 gives 2). Anything else, 0 or a negative number shows an error report and "
-                             u"leaves the Results box empty."}}},
+                             u"one (2.5 gives 2). Anything else, 0 or a negative number is reported as an error, "
+                             u"and the result is empty."}}},
       {},
       {u"abcdefg", {u"3"}, {}, u"abc\ndef\ng"}}},
     {u"compare",
      {u"Compares the text with a second text line by line and lists the positions at which both hold the "
       u"same line, after \"Identical lines: \". Positions count from 0: the first line is line 0. Lines "
       u"must agree exactly (capitals, spaces and tabs count); lines past the end of the shorter text are "
-      u"not compared. When no line agrees, the Results box stays empty.",
+      u"not compared. When no line agrees, the result is empty.",
       {},
       u"The text to compare with, typed or pasted into a small window titled \"Text to compare\". Cancel, or "
       u"closing that window, gives an empty second text.",
@@ -66,12 +66,12 @@ constexpr ManualEntry manuals[]{
     {u"column",
      {u"Takes one column out of every line: each line is cut at every place where the delimiter occurs, "
       u"and the piece at the position you give is kept. Positions count from 0: 0 is the text before the "
-      u"first delimiter, 1 the text after it. A line without that column shows an error report and ends "
+      u"first delimiter, 1 the text after it. A line without that column is reported as an error and ends "
       u"the tool; the columns taken until then stay. Empty values at the very start drop out.",
       {{{u"Extract text", u"The delimiter: one or more characters, exactly as typed (spaces count, capitals and "
                           u"small letters differ). Empty keeps every line whole."},
         {u"Column number.", u"The column's position, a whole number counted from 0 (blanks around it are ignored, "
-                            u"a fraction is rounded). Anything else shows an error report, and the first column, "
+                            u"a fraction is rounded). Anything else is reported as an error, and the first column, "
                             u"position 0, is taken."}}},
       {},
       {u"name,age\nAda,36\nAlan,41", {u",", u"1"}, {}, u"age\n36\n41"}}},
@@ -79,8 +79,7 @@ constexpr ManualEntry manuals[]{
      {u"Changes every letter into a capital or into a small letter; everything else, line breaks "
       u"included, stays as it is.",
       {{{u"Letter Case.", u"Exactly UPPER or LOWER, in capitals, with nothing before or after it. Any other answer "
-                          u"(upper, Lower, an empty answer, Cancel) changes nothing and leaves the Results box "
-                          u"empty."}}},
+                          u"(upper, Lower, an empty answer) changes nothing: the result is empty."}}},
       {},
       {u"Hello World", {u"UPPER"}, {}, u"HELLO WORLD"}}},
     {u"merge",
@@ -112,15 +111,15 @@ constexpr ManualEntry manuals[]{
     {u"remove-accents",
      {u"Takes the accents off letters (\u00E9 becomes e, \u00F8 becomes o) through the accent converter Dediacrit, "
       u"which is installed beside the program. Ligatures, \u00DF and characters without accents stay. When "
-      u"the converter is missing, an error report says so and the Results box stays empty.",
+      u"the converter is missing, it is reported as an error and the result is empty.",
       {},
       {},
       {u"cr\u00E8me br\u00FBl\u00E9e", {}, {}, u"creme brulee"}}},
     {u"remove-containing",
-     {u"Drops every line that contains a text you type; every other line stays as it is, empty lines "
+     {u"Drops every line that contains a given text; every other line stays as it is, empty lines "
       u"included. Capitals and small letters differ.",
       {{{u"Text Containing.", u"The text to look for, exactly as typed; spaces at its ends are part of it. An answer "
-                              u"that is empty or only spaces removes nothing and leaves the Results box empty."}}},
+                              u"that is empty or only spaces removes nothing: the result is empty."}}},
       {},
       {u"apple pie\nbanana\ncherry pie", {u"pie"}, {}, u"banana"}}},
     {u"sort",

@@ -7,8 +7,11 @@
 #include <array>
 
 // What each tool does, told to its users: the one text behind the window's
-// manual and the command line's help. Plain text; "\n" separates the lines
-// of the examples.
+// manual and the command line's help, worded for both. Plain text; "\n"
+// separates the lines of the examples. What concerns the window alone: the
+// prompts' titles and the second-text dialog. The answers are what the
+// prompts take, which the command line's options take too, except that its
+// --to takes upper or lower in any letter case.
 
 // One question a tool asks, in the order of the catalogue's prompt options.
 struct ToolPromptHelp
