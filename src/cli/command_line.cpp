@@ -3,6 +3,7 @@
 #include "cli/native_arguments.h"
 #include "common/failure.h"
 #include "tools/number_conversion.h"
+#include "tools/tool_manual.h"
 
 #include <QCommandLineParser>
 
@@ -200,10 +201,50 @@ QString generalHelpText()
     return helpBelow(usageLine(), parser) + u'\n' + toolListText();
 }
 
+// A paragraph broken into lines of at most 79 characters at its spaces.
+QString wrapped(QStringView paragraph)
+{
+    QString text, line;
+    for (QStringView word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > 79) {
+            text += line + u'\n';
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word.toString();
+    }
+    return text + line;
+}
+
+// The lines of an example, indented under their heading.
+QString exampleLines(QStringView heading, QStringView lines)
+{
+    QString text = QStringLiteral("  %1\n").arg(heading);
+    for (QStringView line : lines.split(u'\n'))
+        text += QStringLiteral("      ") + line.toString() + u'\n';
+    return text;
+}
+
+// What the tool does, in the manual's words, and its example as a call.
+QString toolDescription(const CatalogueEntry &tool)
+{
+    const ToolManual &manual = toolManual(tool);
+    QString call = QStringLiteral("lexiweave-cli ") + tool.shortName.toString();
+    const QStringList options = tool.promptOptionNames();
+    for (qsizetype i = 0; i < options.size(); ++i)
+        call += QStringLiteral(" --%1 '%2'").arg(options[i], manual.example.answers[i]);
+    QString text = tool.name.toString() + QStringLiteral("\n\n") + wrapped(manual.does)
+        + QStringLiteral("\n\nExample:\n");
+    if (tool.asksForSecondText) {
+        call += QStringLiteral(" --second second.txt");
+        text += exampleLines(u"second.txt:", manual.example.secondText);
+    }
+    return text + exampleLines(u"input:", manual.example.before) + exampleLines(call + u':', manual.example.after);
+}
+
 QString toolHelpText(const CatalogueEntry &tool)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(tool.name.toString());
+    parser.setApplicationDescription(toolDescription(tool));
     parser.addOptions(toolOptions(tool));
     return helpBelow(QStringLiteral("Usage: lexiweave-cli %1 [OPTIONS] [FILE...]").arg(tool.shortName), parser);
 }

@@ -109,9 +109,9 @@ constexpr ManualEntry manuals[]{
       {},
       {u"one\n\n   \ntwo", {}, {}, u"one\ntwo"}}},
     {u"remove-accents",
-     {u"Takes the accents off letters (\u00E9 becomes e, \u00F8 becomes o) through the accent converter Dediacrit, "
-      u"which is installed beside the program. Ligatures, \u00DF and characters without accents stay. When "
-      u"the converter is missing, it is reported as an error and the result is empty.",
+     {u"Takes the accents off letters (\u00E9 becomes e, \u00F8 becomes o). Ligatures, \u00DF and characters "
+      u"without accents stay. The window hands the text to the accent converter Dediacrit, which is installed "
+      u"beside the program; when the converter is missing, it is reported as an error and the result is empty.",
       {},
       {},
       {u"cr\u00E8me br\u00FBl\u00E9e", {}, {}, u"creme brulee"}}},
