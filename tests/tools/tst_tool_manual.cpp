@@ -55,5 +55,5 @@ void ToolManualTest::describesEveryTool()
     }
 }
 
-QTEST_MAIN(ToolManualTest)
+QTEST_GUILESS_MAIN(ToolManualTest)
 #include "tst_tool_manual.moc"
