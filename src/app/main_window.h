@@ -18,7 +18,9 @@ class QPushButton;
 class ResultsBox;
 class TextBox;
 
-// The main window: the input box, the tool selector, the buttons and the Results box.
+// The main window: the input box, the tool selector, the buttons and the
+// Results box. Its controls and handlers keep their first description's names
+// (which PushButtonN is which: README, "Names, procedures and step numbers").
 class Form1 : public QWidget
 {
     Q_OBJECT
