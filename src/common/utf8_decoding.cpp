@@ -1,194 +1,22 @@
 #include "common/utf8_decoding.h"
 
+#include "common/simd/kernels.h"
 #include "common/text_room.h"
-#include "common/utf8_blocks.h"
 
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
-#include <tuple>
 #include <utility>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace {
+
+// Bytes on their way to units.
+using Decoding = simd::Utf8Decoding;
 
 bool isContinuation(uchar byte)
 {
     return (byte & 0xC0) == 0x80;
-}
-
-// Decodes the character of three or four bytes at `at`; false for anything
-// but a well-formed one, or where `out` has no room for its units.
-bool decodeLongSequence(const uchar *&at, const uchar *end, char16_t *&out, const char16_t *outEnd)
-{
-    const uchar lead = *at;
-    const qsizetype left = end - at;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (left < 3 || !isContinuation(at[1]) || !isContinuation(at[2]))
-            return false;
-        const auto code = char16_t((lead & 0x0F) << 12 | (at[1] & 0x3F) << 6 | (at[2] & 0x3F));
-        if (code < 0x800 || QChar::isSurrogate(code))
-            return false;
-        *out++ = code;
-        at += 3;
-        return true;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (left < 4 || !isContinuation(at[1]) || !isContinuation(at[2]) || !isContinuation(at[3]))
-            return false;
-        const char32_t code = char32_t(lead & 0x07) << 18 | char32_t(at[1] & 0x3F) << 12
-            | char32_t(at[2] & 0x3F) << 6 | char32_t(at[3] & 0x3F);
-        if (code < 0x10000 || code > 0x10FFFF || outEnd - out < 2)
-            return false;
-        *out++ = QChar::highSurrogate(code);
-        *out++ = QChar::lowSurrogate(code);
-        at += 4;
-        return true;
-    }
-    return false;
-}
-
-template <ReadBreaks breaks>
-bool isSpecialByte(uchar byte)
-{
-    return byte >= 0x80 || (breaks == ReadBreaks::CrLf && (byte == '\r' || byte == '\n'));
-}
-
-// Bytes on their way to units: `out` never passes `outEnd`, the end of the
-// units this decoding owns.
-struct Decoding
-{
-    const uchar *at;
-    const uchar *end;
-    char16_t *out;
-    char16_t *outEnd;
-};
-
-#ifdef __SSE2__
-// Widens the plain ASCII bytes sixteen at a time, takes the line breaks
-// where those change, and stops before the first byte of a longer character
-// (or a break without room). Each chunk is stored whole while sixteen units
-// fit; units past the stop are overwritten next.
-// By value, as the blocks take their pointers (utf8_blocks.h).
-template <ReadBreaks breaks>
-inline Decoding widenAscii(Decoding d)
-{
-    const __m128i zero = _mm_setzero_si128();
-    while (d.end - d.at >= 16 && d.outEnd - d.out >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d.at));
-        __m128i special = chunk;
-        if constexpr (breaks == ReadBreaks::CrLf) {
-            special = _mm_or_si128(special, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
-            special = _mm_or_si128(special, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(d.out), _mm_unpacklo_epi8(chunk, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(d.out + 8), _mm_unpackhi_epi8(chunk, zero));
-        const auto mask = unsigned(_mm_movemask_epi8(special));
-        const int plain = mask == 0 ? 16 : std::countr_zero(mask);
-        d.at += plain;
-        d.out += plain;
-        // A break ends most lines: taken here, so the chunks go on after it.
-        if (plain < 16 && !(breaks == ReadBreaks::CrLf && takeLineBreak(d.at, d.end, d.out, d.outEnd)))
-            break;
-    }
-    return d;
-}
-#endif
-
-// Well-formed bytes fill exactly their units (unitCount); `outEnd` is still
-// kept, as a file may change between its count and its decoding.
-template <ReadBreaks breaks>
-bool decodeInto(Decoding &d)
-{
-    while (d.at < d.end) {
-#ifdef __SSE2__
-        d = widenAscii<breaks>(d);
-#endif
-        std::tie(d.at, d.out) = decodeTwoByteBlocks(d.at, d.end, d.out, d.outEnd, breaks == ReadBreaks::CrLf);
-        if (d.at == d.end)
-            break;
-        // Bytes that need more come in runs (the letters of a Greek word, a
-        // break before an empty line): taken here while they last.
-        do {
-            const uchar byte = *d.at;
-            if (d.out == d.outEnd)
-                return false;
-            if (byte >= 0xC2 && byte <= 0xDF && d.end - d.at >= 2 && isContinuation(d.at[1])) {
-                // Two bytes, the most common longer form: kept out of the call.
-                *d.out++ = char16_t((byte & 0x1F) << 6 | (d.at[1] & 0x3F));
-                d.at += 2;
-            } else if (byte >= 0x80) {
-                if (!decodeLongSequence(d.at, d.end, d.out, d.outEnd))
-                    return false;
-            } else if (breaks == ReadBreaks::CrLf && (byte == '\r' || byte == '\n')) {
-                if (!takeLineBreak(d.at, d.end, d.out, d.outEnd))
-                    return false;
-            } else {
-                *d.out++ = byte;
-                ++d.at;
-            }
-        } while (d.at < d.end && isSpecialByte<breaks>(*d.at));
-    }
-    return true;
-}
-
-// A lone LF or CR, which becomes two units where breaks become CR LF.
-inline bool isLoneBreak(const uchar *at, const uchar *begin, const uchar *end)
-{
-    return (*at == '\n' && (at == begin || at[-1] != '\r')) || (*at == '\r' && (at + 1 == end || at[1] != '\n'));
-}
-
-// The units that well-formed bytes decode to: one for each character's first
-// byte, one more for each character beyond U+FFFF and, where breaks become CR
-// LF, one more for each lone LF or CR. It never exceeds two per byte.
-template <ReadBreaks breaks>
-qsizetype unitCount(const uchar *const begin, const uchar *const end)
-{
-    qsizetype units = 0;
-    const uchar *at = begin;
-    const auto countOne = [&] {
-        units += !isContinuation(*at) + (*at >= 0xF0);
-        if (breaks == ReadBreaks::CrLf)
-            units += isLoneBreak(at, begin, end);
-        ++at;
-    };
-    if (at < end)
-        countOne(); // the chunks below look at the byte before each
-#ifdef __SSE2__
-    // Each chunk adds its matches to per-byte counters (a match is -1, so
-    // subtracting it adds one), which are summed before they can overflow.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i belowFirstByte = _mm_set1_epi8(char(0xBF)); // as signed bytes: above it, no continuation
-    const __m128i fourByteLead = _mm_set1_epi8(char(0xF0));
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    constexpr int chunksBeforeSum = 255 / 4; // at most four matches per byte and chunk
-    // Each chunk looks at one byte after it too (a CR's partner).
-    while (end - at > 16) {
-        __m128i counts = zero;
-        for (int chunks = 0; chunks < chunksBeforeSum && end - at > 16; ++chunks, at += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            counts = _mm_sub_epi8(counts, _mm_cmpgt_epi8(chunk, belowFirstByte));
-            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_max_epu8(chunk, fourByteLead), chunk));
-            if constexpr (breaks == ReadBreaks::CrLf) {
-                const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at - 1));
-                const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1));
-                counts = _mm_sub_epi8(counts, _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(chunk, lf)));
-                counts = _mm_sub_epi8(counts, _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(chunk, cr)));
-            }
-        }
-        const __m128i sums = _mm_sad_epu8(counts, zero);
-        units += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-    }
-#endif
-    while (at < end)
-        countOne();
-    return units;
 }
 
 // Bytes handed out in pieces that never part a character or a CR LF: in
@@ -263,8 +91,9 @@ private:
 template <ReadBreaks breaks>
 bool decodePieces(Pieces pieces, Decoding &d)
 {
+    const simd::Kernels &kernels = simd::kernels();
     while (pieces.next(d.at, d.end)) {
-        if (!decodeInto<breaks>(d))
+        if (!kernels.decodeUtf8(d, breaks))
             return false;
     }
     return !pieces.failed();
@@ -273,11 +102,12 @@ bool decodePieces(Pieces pieces, Decoding &d)
 template <ReadBreaks breaks>
 std::optional<qsizetype> countUnits(Pieces pieces)
 {
+    const simd::Kernels &kernels = simd::kernels();
     qsizetype units = 0;
     const uchar *begin = nullptr;
     const uchar *end = nullptr;
     while (pieces.next(begin, end))
-        units += unitCount<breaks>(begin, end);
+        units += kernels.utf16Length(begin, end, breaks);
     if (pieces.failed())
         return std::nullopt;
     return units;

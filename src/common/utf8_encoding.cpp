@@ -1,19 +1,13 @@
 #include "common/utf8_encoding.h"
 
-#include "common/utf8_blocks.h"
+#include "common/simd/kernels.h"
 
 #include <array>
 #include <atomic>
-#include <bit>
 #include <memory>
 #include <semaphore>
 #include <thread>
-#include <tuple>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -25,78 +19,6 @@ constexpr qsizetype segmentUnits = 64 * 1024;
 
 // Below this many units a second thread costs more than it saves.
 constexpr qsizetype parallelUnits = 1 << 20;
-
-#ifdef __SSE2__
-// Narrows plain ASCII units sixteen at a time, takes each CR LF where it
-// becomes LF, and stops before the first unit that needs more: one above
-// 0x7F, or a lone CR there. By value, as the blocks take their pointers
-// (utf8_blocks.h).
-template <WrittenBreaks breaks>
-inline std::pair<const char16_t *, char *> narrowAscii(const char16_t *at, const char16_t *end, char *out)
-{
-    const __m128i notAscii = _mm_set1_epi16(short(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    while (end - at >= 16) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 8));
-        __m128i plainLow = _mm_cmpeq_epi16(_mm_and_si128(low, notAscii), zero);
-        __m128i plainHigh = _mm_cmpeq_epi16(_mm_and_si128(high, notAscii), zero);
-        if constexpr (breaks == WrittenBreaks::Lf) {
-            const __m128i cr = _mm_set1_epi16('\r');
-            plainLow = _mm_andnot_si128(_mm_cmpeq_epi16(low, cr), plainLow);
-            plainHigh = _mm_andnot_si128(_mm_cmpeq_epi16(high, cr), plainHigh);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(low, high));
-        const auto special = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(plainLow, plainHigh))) & 0xFFFFu;
-        const int plain = special == 0 ? 16 : std::countr_zero(special);
-        at += plain;
-        out += plain;
-        // A CR LF ends most lines: taken here, so the chunks go on after it.
-        if (plain < 16 && !(breaks == WrittenBreaks::Lf && takeCrLfAsLf(at, end, out)))
-            break;
-    }
-    return {at, out};
-}
-#endif
-
-// Whether `unit`, just taken, is the high half of a pair whose low half is at `at`.
-inline bool startsPair(char16_t unit, const char16_t *at, const char16_t *end)
-{
-    return QChar::isHighSurrogate(unit) && at < end && QChar::isLowSurrogate(*at);
-}
-
-// Encodes the unit at `at` (with its partner, for a surrogate pair).
-template <WrittenBreaks breaks>
-inline void encodeCharacter(const char16_t *&at, const char16_t *end, char *&out, LoneSurrogates lone)
-{
-    if (breaks == WrittenBreaks::Lf && takeCrLfAsLf(at, end, out))
-        return;
-    const char16_t unit = *at++;
-    if (unit < 0x80) {
-        *out++ = char(unit);
-    } else if (unit < 0x800) {
-        *out++ = char(0xC0 | unit >> 6);
-        *out++ = char(0x80 | (unit & 0x3F));
-    } else if (!QChar::isSurrogate(unit) || (lone == LoneSurrogates::ThreeBytes && !startsPair(unit, at, end))) {
-        *out++ = char(0xE0 | unit >> 12);
-        *out++ = char(0x80 | (unit >> 6 & 0x3F));
-        *out++ = char(0x80 | (unit & 0x3F));
-    } else if (startsPair(unit, at, end)) {
-        const char32_t code = QChar::surrogateToUcs4(unit, *at++);
-        *out++ = char(0xF0 | code >> 18);
-        *out++ = char(0x80 | (code >> 12 & 0x3F));
-        *out++ = char(0x80 | (code >> 6 & 0x3F));
-        *out++ = char(0x80 | (code & 0x3F));
-    } else {
-        *out++ = '?';
-    }
-}
-
-template <WrittenBreaks breaks>
-bool isSpecialUnit(char16_t unit)
-{
-    return unit >= 0x80 || (breaks == WrittenBreaks::Lf && unit == u'\r');
-}
 
 template <WrittenBreaks breaks>
 const char16_t *segmentEnd(const char16_t *at, const char16_t *end)
@@ -114,20 +36,7 @@ const char16_t *segmentEnd(const char16_t *at, const char16_t *end)
 template <WrittenBreaks breaks>
 qsizetype encodeSegment(const char16_t *at, const char16_t *const end, char *const buffer, LoneSurrogates lone)
 {
-    char *out = buffer;
-    while (at < end) {
-#ifdef __SSE2__
-        std::tie(at, out) = narrowAscii<breaks>(at, end, out);
-#endif
-        std::tie(at, out) = encodeTwoByteBlocks(at, end, out, breaks == WrittenBreaks::Lf);
-        if (at == end)
-            break;
-        // Units that need more come in runs: taken here while they last.
-        do
-            encodeCharacter<breaks>(at, end, out, lone);
-        while (at < end && isSpecialUnit<breaks>(*at));
-    }
-    return out - buffer;
+    return simd::kernels().encodeUtf8(at, end, buffer, breaks, lone);
 }
 
 // Room for the segments of a text of `units`: a short text needs no more

@@ -1,16 +1,11 @@
 #include "tools/line_break_tools.h"
 
 #include "common/failure.h"
+#include "common/simd/kernels.h"
 #include "tools/line_rules.h"
 #include "tools/number_conversion.h"
 #include "common/text_room.h"
 #include "tools/text_search.h"
-
-#include <bit>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 // Room for the text cut into pieces of at least `shortestPiece` code units,
 // each break a CR LF.
@@ -61,27 +56,6 @@ void addLineBreaksAfterText(ToolRun &run)
     }
 }
 
-// The first CR or half of a surrogate pair in [from, to), or `to`: the units
-// that count one each and end nothing are passed eight at a time.
-static const char16_t *firstCrOrSurrogate(const char16_t *from, const char16_t *const to)
-{
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi16('\r');
-    const __m128i surrogateBits = _mm_set1_epi16(short(0xF800));
-    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
-    for (; to - from >= 8; from += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        const __m128i stops = _mm_or_si128(_mm_cmpeq_epi16(units, cr),
-                                           _mm_cmpeq_epi16(_mm_and_si128(units, surrogateBits), surrogate));
-        if (const auto mask = unsigned(_mm_movemask_epi8(stops)))
-            return from + std::countr_zero(mask) / 2;
-    }
-#endif
-    while (from < to && *from != u'\r' && !QChar::isSurrogate(*from))
-        ++from;
-    return from;
-}
-
 static bool crlfAt(QStringView text, qsizetype at)
 {
     return text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
@@ -91,17 +65,17 @@ static bool crlfAt(QStringView text, qsizetype at)
 // its line, counting afresh after every CR LF already in the text. A cut
 // never falls where a line ends anyway (before its CR LF or at the end of
 // the text), between CR and LF, or inside a surrogate pair.
-static qsizetype pieceEnd(QStringView text, qsizetype start, qint32 count)
+static qsizetype pieceEnd(QStringView text, qsizetype start, qint32 count, const simd::Kernels &kernels)
 {
     const char16_t *const units = text.utf16();
     qint32 counted = 0;
     qsizetype at = start;
     while (at < text.size()) {
         // Units that are neither CR nor half of a pair count one each: passed
-        // up to where the piece could end.
+        // many at a time up to where the piece could end.
         const qsizetype plainEnd = qMin(text.size(), at + (count - counted));
         const qsizetype plainStart = at;
-        at = firstCrOrSurrogate(units + at, units + plainEnd) - units;
+        at = kernels.firstCrOrSurrogate(units + at, units + plainEnd) - units;
         counted += qint32(at - plainStart);
         if (counted == count) {
             if (at < text.size() && !crlfAt(text, at))
@@ -144,8 +118,9 @@ void addLineBreaksEveryCount(ToolRun &run)
     });
     if (!haveCount)
         return;
+    const simd::Kernels &kernels = simd::kernels();
     for (qsizetype start = 0; start < input.size();) {
-        const qsizetype end = pieceEnd(input, start, count);
+        const qsizetype end = pieceEnd(input, start, count, kernels);
         appendPiece(procedure, run.results, QStringView(input).sliced(start, end - start), {164, 166, 168});
         start = end;
     }

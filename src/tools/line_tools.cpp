@@ -140,8 +140,10 @@ void sortTextLines(ToolRun &run)
     // before it is copied, so that the copies do not wait for memory.
     constexpr size_t fetchAhead = 16;
     for (size_t i = 0; i < lines.size(); ++i) {
+#if defined(__GNUC__)
         if (i + fetchAhead < lines.size())
             __builtin_prefetch(lines[i + fetchAhead].begin);
+#endif
         appendPiece(procedure, run.results, lines[i].text(), {380, 382, 384});
     }
 }

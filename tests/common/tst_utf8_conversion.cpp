@@ -1,21 +1,31 @@
 #include "common/utf8_decoding.h"
 #include "common/utf8_encoding.h"
+#include "support/kernel_sets.h"
 
 #include <QStringDecoder>
 #include <QTest>
 
 #include <cstring>
+#include <optional>
 #include <set>
 
-// The one-pass UTF-8 routines against Qt's own decoder and encoder. The
-// texts are put at every offset within a chunk of sixteen, after nothing and
-// after é (where the blocks begin), so that each character meets the
-// sixteen-at-a-time paths at every position.
+// The one-pass UTF-8 routines against Qt's own decoder and encoder, every
+// test with each set of kernels. The texts are put at every offset within a
+// chunk of sixteen, after nothing and after é (where the blocks begin), so
+// that each character meets the sixteen-at-a-time paths at every position.
 class Utf8ConversionTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { addKernelSetRows(); }
+    void init()
+    {
+        QFETCH_GLOBAL(int, kernels);
+        m_kernelSet.emplace(kernels);
+    }
+    void cleanup() { m_kernelSet.reset(); }
+
     void decodesAsQtDoes_data();
     void decodesAsQtDoes();
     void decodesLargeTextsAsQtDoes_data();
@@ -28,6 +38,9 @@ private slots:
     void encodesAsQtDoes();
     void encodesAcrossPieces();
     void writingStopsWhenTheWriterFails();
+
+private:
+    std::optional<KernelSetInUse> m_kernelSet;
 };
 
 // What Qt's strict decoder makes of the bytes, or nothing where it finds an error.

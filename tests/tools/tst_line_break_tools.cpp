@@ -1,3 +1,4 @@
+#include "support/kernel_sets.h"
 #include "support/scripted_host.h"
 
 #include <QRandomGenerator>
@@ -16,6 +17,7 @@ private slots:
     void promptsAreAskedExactly();
     void largeInputs_data();
     void largeInputs();
+    void everyCountAgreesWithTheRule_data() { addKernelSetRows(); }
     void everyCountAgreesWithTheRule();
 };
 
@@ -185,6 +187,8 @@ static QString brokenEvery(QStringView text, int count)
 // lone halves) fall at every position of the tool's eight-unit steps.
 void LineBreakToolsTest::everyCountAgreesWithTheRule()
 {
+    QFETCH(int, kernels);
+    const KernelSetInUse kernelSet(kernels);
     static const char16_t units[] = {u'a', u'b', 0xE9, u'\r', u'\n', 0xD83D, 0xDE00};
     QRandomGenerator random(11);
     for (int round = 0; round < 300; ++round) {

@@ -1,3 +1,4 @@
+#include "support/kernel_sets.h"
 #include "support/scripted_host.h"
 #include "tools/line_rules.h"
 #include "tools/run_command.h"
@@ -21,6 +22,7 @@ private slots:
     void generatedLines();
     void failedReadWalksNoLines_data();
     void failedReadWalksNoLines();
+    void lineCountCountsEveryCrLf_data() { addKernelSetRows(); }
     void lineCountCountsEveryCrLf();
 };
 
@@ -230,6 +232,8 @@ void LineToolsTest::lineCountCountsEveryCrLf()
 {
     // Every length around the eight-unit chunks (a CR LF may straddle two),
     // and one long enough for the counters to be summed on the way.
+    QFETCH(int, kernels);
+    const KernelSetInUse kernelSet(kernels);
     QRandomGenerator random(7);
     for (const qsizetype length : {0, 1, 2, 7, 8, 9, 15, 16, 17, 33, 300'000}) {
         QString text;

@@ -1,15 +1,22 @@
-#include "common/utf8_blocks.h"
+#include "common/simd/kernel_sets.h"
 
-#ifdef __x86_64__
-#define LEXIWEAVE_SHUFFLE_BLOCKS 1
+#ifdef LEXIWEAVE_SSSE3_KERNELS
+#include "common/simd/kernel_loops.h"
+#include "common/simd/sse2_steps.h"
+
 #include <tmmintrin.h>
 
 #include <array>
 #include <bit>
 #include <cstdint>
-#endif
 
-#ifdef LEXIWEAVE_SHUFFLE_BLOCKS
+// UTF-8 and UTF-16 sixteen bytes at a time for text made of ASCII and
+// two-byte characters (accented Latin, Greek, Cyrillic, Hebrew, Arabic),
+// with byte shuffles and bit counts. Each block loop stops before the first
+// character of any other kind, leaving it to the character-at-a-time loop.
+// Built for SSSE3 and POPCNT function by function, so that nothing else of
+// the program needs them; kernels.cpp asks the processor before it uses them.
+namespace simd {
 namespace {
 
 using Shuffle = std::array<std::uint8_t, 16>;
@@ -41,11 +48,6 @@ constexpr std::array<Shuffle, 256> compactingShuffles(bool lowByteOfOthers)
 alignas(16) constexpr std::array<Shuffle, 256> keptLanes = compactingShuffles(false);
 alignas(16) constexpr std::array<Shuffle, 256> encodedBytes = compactingShuffles(true);
 
-const bool canShuffle = [] {
-    __builtin_cpu_init(); // may run before the library's own start-up code
-    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-}();
-
 __m128i loadShuffle(const std::array<Shuffle, 256> &table, unsigned index)
 {
     return _mm_load_si128(reinterpret_cast<const __m128i *>(table[index].data()));
@@ -68,6 +70,9 @@ inline int takenBefore(unsigned stops, int size)
     return stops == 0 ? size : qMin(std::countr_zero(stops), size);
 }
 
+// Decodes well-formed bytes while `outEnd` leaves room for sixteen units;
+// stops at ill-formed ones. With `breaksAsCrLf`, line breaks become CR LF
+// (takeLineBreak).
 __attribute__((target("ssse3,popcnt"))) std::pair<const uchar *, char16_t *>
 decodeBlocks(const uchar *at, const uchar *end, char16_t *out, const char16_t *outEnd, bool breaksAsCrLf)
 {
@@ -112,6 +117,9 @@ decodeBlocks(const uchar *at, const uchar *end, char16_t *out, const char16_t *o
     return {at, out};
 }
 
+// Encodes eight units at a time into `out`, which must have room for sixteen
+// bytes at each step. With `crLfAsLf`, a CR LF is written as LF
+// (takeCrLfAsLf), and a lone CR ends the blocks.
 __attribute__((target("ssse3,popcnt"))) std::pair<const char16_t *, char *>
 encodeBlocks(const char16_t *at, const char16_t *end, char *out, bool crLfAsLf)
 {
@@ -145,26 +153,28 @@ encodeBlocks(const char16_t *at, const char16_t *end, char *out, bool crLfAsLf)
     return {at, out};
 }
 
+// The SSE2 steps, with the blocks after each ASCII run.
+struct Ssse3Steps : Sse2Steps
+{
+    template <ReadBreaks breaks>
+    static Utf8Decoding decodeRun(Utf8Decoding d)
+    {
+        d = Sse2Steps::decodeRun<breaks>(d);
+        std::tie(d.at, d.out) = decodeBlocks(d.at, d.end, d.out, d.outEnd, breaks == ReadBreaks::CrLf);
+        return d;
+    }
+
+    template <WrittenBreaks breaks>
+    static std::pair<const char16_t *, char *> encodeRun(const char16_t *at, const char16_t *end, char *out)
+    {
+        std::tie(at, out) = Sse2Steps::encodeRun<breaks>(at, end, out);
+        return encodeBlocks(at, end, out, breaks == WrittenBreaks::Lf);
+    }
+};
+
 } // namespace
-#endif
 
-std::pair<const uchar *, char16_t *> decodeTwoByteBlocks(const uchar *at, [[maybe_unused]] const uchar *end,
-                                                         char16_t *out, [[maybe_unused]] const char16_t *outEnd,
-                                                         [[maybe_unused]] bool breaksAsCrLf)
-{
-#ifdef LEXIWEAVE_SHUFFLE_BLOCKS
-    if (canShuffle)
-        return decodeBlocks(at, end, out, outEnd, breaksAsCrLf);
-#endif
-    return {at, out};
-}
+constinit const Kernels ssse3Kernels = kernelsWith<Ssse3Steps>("ssse3");
 
-std::pair<const char16_t *, char *> encodeTwoByteBlocks(const char16_t *at, [[maybe_unused]] const char16_t *end,
-                                                        char *out, [[maybe_unused]] bool crLfAsLf)
-{
-#ifdef LEXIWEAVE_SHUFFLE_BLOCKS
-    if (canShuffle)
-        return encodeBlocks(at, end, out, crLfAsLf);
+} // namespace simd
 #endif
-    return {at, out};
-}
