@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: in an
 # optimised build, and in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer; then runs every fuzz target for a bounded time.
+# UndefinedBehaviorSanitizer; then the engine's and the command line's tests
+# once more in a build with the plain fast paths alone; then runs every fuzz
+# target for a bounded time.
 # Everything runs headless (Qt's offscreen platform).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +28,14 @@ run_tests() {
 # Warnings fail the build here; the benchmarks are built so they keep compiling.
 run_tests build/tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXIWEAVE_WARNINGS_AS_ERRORS=ON -DLEXIWEAVE_BENCHMARKS=ON
 run_tests build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLEXIWEAVE_SANITIZE=ON -DLEXIWEAVE_WARNINGS_AS_ERRORS=ON
+
+# The builds above run the plain loops beside the vector ones; this one is
+# built without the vector ones, as for a processor without SSE2. The window
+# has no fast paths of its own: its tests are left out.
+cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXIWEAVE_SIMD=OFF \
+  -DLEXIWEAVE_WARNINGS_AS_ERRORS=ON
+cmake --build build/plain --target engine_tests
+ctest --test-dir build/plain --output-on-failure -j2 -L engine
 
 # Each fuzz target starts from its seeds (tests/fuzz/corpus/<target>) and
 # stops at its first failing input, which it keeps in build/fuzz/findings.
