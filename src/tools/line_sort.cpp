@@ -1,11 +1,11 @@
 #include "tools/line_sort.h"
 
+#include "common/side_thread.h"
 #include "common/text_room.h"
 #include "tools/line_rules.h"
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 // The lines are sorted four code units at a time: by the packed units at
 // one depth, then each run that agrees there and goes on is sorted by its
@@ -22,6 +22,7 @@ namespace {
 constexpr qsizetype headUnits = 4;
 // Below this many lines a second thread costs more than it saves.
 constexpr qsizetype parallelFrom = 1 << 15;
+constexpr qsizetype parallelUnits = 1 << 20;
 
 // The four units from `depth` on; missing units count as 0.
 quint64 headAt(const SortLine &line, qsizetype depth)
@@ -198,8 +199,49 @@ void sortInCodeUnitOrder(std::vector<SortLine> &lines)
     const SortLine pivot = *middle;
     SortLine *equalFirst = std::partition(first, middle, [&](const SortLine &line) { return key(line, pivot); });
     SortLine *equalLast = std::partition(middle, last, [&](const SortLine &line) { return !key(pivot, line); });
-    std::thread after([&] { sortFrom({equalLast, last, 0}); });
-    sortFrom({first, equalFirst, 0});
-    sortFrom({equalFirst, equalLast, 0});
-    after.join();
+    runSideBySide([&] { sortFrom({equalLast, last, 0}); },
+                  [&] {
+                      sortFrom({first, equalFirst, 0});
+                      sortFrom({equalFirst, equalLast, 0});
+                  });
+}
+
+namespace {
+
+// Each line followed by CR LF, from `out` on. The sorted lines lie all over
+// the text: each is fetched a few lines before it is copied, so that the
+// copies do not wait for memory.
+void copyLines(const SortLine *first, const SortLine *last, char16_t *out)
+{
+    constexpr qsizetype fetchAhead = 16;
+    for (const SortLine *line = first; line != last; ++line) {
+        if (last - line > fetchAhead)
+            __builtin_prefetch(line[fetchAhead].begin);
+        out = std::copy_n(line->begin, line->size, out);
+        out = std::copy_n(crlf.utf16(), crlf.size(), out);
+    }
+}
+
+} // namespace
+
+QString joinSortedLines(const std::vector<SortLine> &lines)
+{
+    const SortLine *last = lines.data() + lines.size();
+    const SortLine *first = std::find_if(lines.data(), last, [](const SortLine &line) { return line.size > 0; });
+    qsizetype size = 0;
+    for (const SortLine *line = first; line != last; ++line)
+        size += line->size + crlf.size();
+    QString joined;
+    reserveRoom(joined, size);
+    joined.resize(size);
+    auto *const out = reinterpret_cast<char16_t *>(joined.data());
+    // Most of the time goes to the system handing out the room's fresh
+    // pages, so a large result is written in two halves side by side.
+    const SortLine *middle = first;
+    qsizetype firstHalf = 0;
+    while (middle != last && firstHalf < (size >= parallelUnits ? size / 2 : size))
+        firstHalf += middle++->size + crlf.size();
+    runSideBySide([&] { copyLines(middle, last, out + firstHalf); }, [&] { copyLines(first, middle, out); });
+    joined.chop(qMin(size, crlf.size()));
+    return joined;
 }

@@ -133,15 +133,9 @@ void sortTextLines(ToolRun &run)
     procedure.step(374, [&] {
         text = run.host.inputText();
         lines = sortLinesOf(text);
-        reserveRoom(run.results, text.size() + crlf.size());
     });
     procedure.step(376, [&] { sortInCodeUnitOrder(lines); });
-    // The sorted lines lie all over the text: each is fetched a few lines
-    // before it is copied, so that the copies do not wait for memory.
-    constexpr size_t fetchAhead = 16;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i + fetchAhead < lines.size())
-            __builtin_prefetch(lines[i + fetchAhead].begin);
-        appendPiece(procedure, run.results, lines[i].text(), {380, 382, 384});
-    }
+    // The lines written one by one into a box kept empty until the first
+    // line that is not: made at once, as nothing between can fail.
+    procedure.step(382, [&] { run.results = joinSortedLines(lines); });
 }
