@@ -29,7 +29,8 @@ class OutOfMemoryTest : public QObject
 private slots:
     void toolStopsAtTheFirstFailure_data();
     void toolStopsAtTheFirstFailure();
-    void duplicateLinesFailInTheirSet();
+    void eachAllocationFailsInTurn_data();
+    void eachAllocationFailsInTurn();
     void sortFailsOnItsSecondThread();
     void decodingFailsOnItsSecondThread();
     void encodingStopsWhenAWriteFails_data();
@@ -79,13 +80,13 @@ static void verifyOneOutOfMemoryReport(const ScriptedHost &host)
     QCOMPARE(host.pointers.constLast(), ToolHost::Pointer::Default);
 }
 
-void OutOfMemoryTest::toolStopsAtTheFirstFailure_data()
+// A tool of each family: line tools, line-break tools, column and case, two texts.
+static void addToolRows()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<bool>("secondText");
 
-    // A family each: line tools, line-break tools, column and case, two texts.
     QTest::newRow("prefix") << "Add Prefix/Suffix Into Each Text Line" << QStringList{"[", "]"} << false;
     QTest::newRow("number") << "Number Each Text Line" << QStringList{} << false;
     QTest::newRow("duplicates") << "Remove Duplicate Lines" << QStringList{} << false;
@@ -99,6 +100,11 @@ void OutOfMemoryTest::toolStopsAtTheFirstFailure_data()
     QTest::newRow("case") << "Letter Case Converter" << QStringList{"UPPER"} << false;
     QTest::newRow("compare") << "Compare Text Lines" << QStringList{} << true;
     QTest::newRow("merge") << "Merge Text (Line By Line)" << QStringList{} << true;
+}
+
+void OutOfMemoryTest::toolStopsAtTheFirstFailure_data()
+{
+    addToolRows();
 }
 
 // With less memory than the result needs, the tool fails once, where it
@@ -119,26 +125,38 @@ void OutOfMemoryTest::toolStopsAtTheFirstFailure()
     verifyOneOutOfMemoryReport(host);
 }
 
-// Memory runs out at each allocation of the set of lines seen in turn: its
-// growth fails like any step (Qt's own set grows inside a noexcept
-// function, where failing ends the program).
-void OutOfMemoryTest::duplicateLinesFailInTheirSet()
+void OutOfMemoryTest::eachAllocationFailsInTurn_data()
 {
+    addToolRows();
+}
+
+// Memory runs out at each of the tool's allocations through operator new in
+// turn (the sort's arrays, the set of lines seen, ...): wherever it happens,
+// one report. Qt's own set of lines grew inside a noexcept function, where
+// failing ended the program.
+void OutOfMemoryTest::eachAllocationFailsInTurn()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, secondText);
+
     const QString input = manyLines(3'000);
     for (int spared = 0;; ++spared) {
         ScriptedHost host;
-        host.toolName = QStringLiteral("Remove Duplicate Lines");
+        host.toolName = tool;
         host.input = input;
-        host.reports.reserve(8);
+        host.answers = answers;
+        if (secondText)
+            host.dialogAnswer = input;
         RunCommand command;
         {
             const auto failure = AllocationFailure::after(spared);
             command.run(host);
         }
         if (AllocationFailure::failures() == 0)
-            break; // the set got all it asked for
+            break; // the tool got all it asked for
         verifyOneOutOfMemoryReport(host);
-        QCOMPARE(linesOfReports(host), QList<int>{304});
+        QVERIFY(!command.isBusy());
     }
 }
 
