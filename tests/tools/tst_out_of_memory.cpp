@@ -54,22 +54,20 @@ static const QString &largeText()
 
 static const QString outOfMemory = QStringLiteral("Out of memory");
 
-// Runs the tool with room for its reports and messages made beforehand, so
-// that recording them needs no memory once the limit is set.
-static void runWithin(ScriptedHost &host, std::size_t headroom)
+// Runs the tool under the limit, with room for its reports and messages
+// made beforehand, so that recording them needs no memory then. False when
+// the system has no such limit.
+static bool runWithin(RunCommand &command, ScriptedHost &host, std::size_t headroom)
 {
     host.reports.reserve(8);
     host.messages.reserve(8);
     host.pointers.reserve(8);
     host.prompts.reserve(8);
-    RunCommand command;
-    {
-        const MemoryLimit limit(headroom);
-        if (!limit.isActive())
-            QSKIP("no memory limit on this system");
-        command.run(host);
-    }
-    QVERIFY(!command.isBusy());
+    const MemoryLimit limit(headroom);
+    if (!limit.isActive())
+        return false;
+    command.run(host);
+    return true;
 }
 
 static void verifyOneOutOfMemoryReport(const ScriptedHost &host)
@@ -121,8 +119,11 @@ void OutOfMemoryTest::toolStopsAtTheFirstFailure()
     host.answers = answers;
     if (secondText)
         host.dialogAnswer = largeText();
-    runWithin(host, 1 << 20);
+    RunCommand command;
+    if (!runWithin(command, host, 1 << 20))
+        QSKIP("no memory limit on this system");
     verifyOneOutOfMemoryReport(host);
+    QVERIFY(!command.isBusy());
 }
 
 void OutOfMemoryTest::eachAllocationFailsInTurn_data()
