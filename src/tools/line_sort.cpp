@@ -20,7 +20,8 @@
 namespace {
 
 constexpr qsizetype headUnits = 4;
-// Below this many lines a second thread costs more than it saves.
+// Below this many lines to sort, or units to write, a second thread costs
+// more than it saves.
 constexpr qsizetype parallelFrom = 1 << 15;
 constexpr qsizetype parallelUnits = 1 << 20;
 
@@ -156,6 +157,8 @@ bool agreeOnHeads(const Range &range)
 // call stack: deep runs would otherwise nest deeply.
 void sortFrom(Range range)
 {
+    if (range.last - range.first < 2)
+        return;
     Pending pending{range};
     while (!pending.empty()) {
         const Range next = pending.back();
