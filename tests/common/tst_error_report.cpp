@@ -114,8 +114,8 @@ void ErrorReportTest::outOfMemoryStopsWhereAsked()
         stopped = true;
     }
     QCOMPARE(stopped, stops);
-    QCOMPARE(reports, (QList<ErrorReport>{{ProcedurePath::Form1_PushButton2_Click, 300, QStringLiteral("not memory")},
-                                          {ProcedurePath::Form1_PushButton2_Click, 304, QStringLiteral("Out of memory")}}));
+    QCOMPARE(reports, (QList<ErrorReport>{{ProcedurePath::Form1_PushButton2_Click, 300, QStringLiteral("not memory"), {}},
+                                          {ProcedurePath::Form1_PushButton2_Click, 304, QStringLiteral("Out of memory"), {}}}));
 }
 
 // A report whose showing runs out of memory is dropped, not thrown on; a

@@ -167,7 +167,10 @@ void OutOfMemoryTest::sortFailsOnItsSecondThread()
 {
     ScriptedHost host;
     host.toolName = QStringLiteral("Sort Text Lines");
-    host.input = manyLines(40'000);
+    // Lines that differ from their first units on, so that the second
+    // thread gets half of them.
+    for (int i = 0; i < 40'000; ++i)
+        host.input += QString::number(i * 7'919 % 40'000) + QStringLiteral(" sorted\r\n");
     host.reports.reserve(8);
     RunCommand command;
     {
