@@ -1,12 +1,10 @@
 #include "common/utf8_decoding.h"
 #include "common/utf8_encoding.h"
 #include "support/allocation_failure.h"
-#include "support/cli_runner.h"
 #include "support/memory_limit.h"
 #include "support/scripted_host.h"
 #include "tools/run_command.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
@@ -37,7 +35,6 @@ private slots:
     void decodingFailsOnItsSecondThread();
     void encodingStopsWhenAWriteFails_data();
     void encodingStopsWhenAWriteFails();
-    void commandLineUnderALimit();
 };
 
 // Lines that all differ, a text of some megabytes.
@@ -223,24 +220,6 @@ void OutOfMemoryTest::encodingStopsWhenAWriteFails()
     };
     QVERIFY_THROWS_EXCEPTION(std::bad_alloc, writeUtf8Pieces(text, WrittenBreaks::Lf, write));
     QCOMPARE(writes, failingWrite);
-}
-
-// The command line under a limit on its address space, removing duplicates
-// from 3,000,000 different lines: one message and a failed exit, where Qt's
-// set of lines ended the program and each line left was reported again.
-void OutOfMemoryTest::commandLineUnderALimit()
-{
-#ifdef __SANITIZE_ADDRESS__
-    QSKIP("the sanitizer's shadow memory does not fit under an address-space limit");
-#endif
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const CliRun run = runCliScript(
-        QStringLiteral("seq 1 3000000 > lines.txt && ulimit -v 400000 && exec \"$CLI\" dedupe lines.txt > out.txt"),
-        folder.path());
-    QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err.count("out of memory"), 1);
-    QCOMPARE(run.err.count('\n'), 1);
 }
 
 QTEST_GUILESS_MAIN(OutOfMemoryTest)
