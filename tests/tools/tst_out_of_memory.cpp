@@ -37,7 +37,7 @@ private slots:
     void encodingStopsWhenAWriteFails();
 };
 
-// Lines that all differ, a text of some megabytes.
+// Lines that all differ; 100,000 of them make a text of some megabytes.
 static QString manyLines(int count)
 {
     QString text;
