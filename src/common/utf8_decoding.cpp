@@ -1,5 +1,6 @@
 #include "common/utf8_decoding.h"
 
+#include "common/side_thread.h"
 #include "common/text_room.h"
 #include "common/utf8_blocks.h"
 
@@ -7,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -321,10 +321,10 @@ bool decodeAll(const PiecesOf &piecesOf, qint64 size, qint64 cut, char16_t *firs
         return false; // a failed read, or more units than bytes: no well-formed UTF-8
     Decoding firstHalf{nullptr, nullptr, first, first + *firstUnits};
     Decoding secondHalf{nullptr, nullptr, first + *firstUnits, roomEnd};
+    bool firstWellFormed = false;
     bool secondWellFormed = false;
-    std::thread second([&] { secondWellFormed = decodePieces<breaks>(piecesOf(cut, size), secondHalf); });
-    const bool firstWellFormed = decodePieces<breaks>(piecesOf(0, cut), firstHalf);
-    second.join();
+    runSideBySide([&] { secondWellFormed = decodePieces<breaks>(piecesOf(cut, size), secondHalf); },
+                  [&] { firstWellFormed = decodePieces<breaks>(piecesOf(0, cut), firstHalf); });
     out = secondHalf.out;
     return firstWellFormed && secondWellFormed && firstHalf.out == first + *firstUnits;
 }
