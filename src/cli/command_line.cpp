@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "tools/accent_tool.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -31,6 +33,7 @@ const QString lineBreaksOption = QStringLiteral("line-breaks");
 const QString listOption = QStringLiteral("list");
 const QString helpOption = QStringLiteral("help");
 const QString versionOption = QStringLiteral("version");
+const QString converterTimeoutOption = QStringLiteral("converter-timeout");
 
 QCommandLineOption optionFor(const AnswerOption &option)
 {
@@ -41,6 +44,19 @@ QCommandLineOption secondTextOption()
 {
     return QCommandLineOption(secondOption, QStringLiteral("Read the second text from FILE ('-' is standard input)."),
                               QStringLiteral("FILE"));
+}
+
+QCommandLineOption converterTimeout()
+{
+    return QCommandLineOption(converterTimeoutOption,
+                              QStringLiteral("End the accent converter and fail when it runs longer than SECONDS "
+                                             "(by default it may take as long as it needs)."),
+                              QStringLiteral("SECONDS"));
+}
+
+bool runsTheConverter(const CatalogueEntry &tool)
+{
+    return tool.run == removeLetterAccents;
 }
 
 // The options every tool takes.
@@ -74,6 +90,8 @@ void addToolOptions(QCommandLineParser &parser, const CatalogueEntry &tool)
         parser.addOption(optionFor(*findAnswerOption(name)));
     if (tool.asksForSecondText)
         parser.addOption(secondTextOption());
+    if (runsTheConverter(tool))
+        parser.addOption(converterTimeout());
     parser.addOptions(commonOptions());
 }
 
@@ -134,6 +152,7 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
     for (const AnswerOption &option : answerOptions)
         parser.addOption(optionFor(option));
     parser.addOption(secondTextOption());
+    parser.addOption(converterTimeout());
     parser.addOption(QCommandLineOption(listOption, QString()));
     parser.addOption(QCommandLineOption(versionOption, QString()));
     parser.addOptions(commonOptions());
@@ -174,6 +193,16 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(secondOption) && !tool.asksForSecondText)
         return usageError(QStringLiteral("%1 takes no --%2").arg(tool.shortName, secondOption));
+    if (parser.isSet(converterTimeoutOption)) {
+        if (!runsTheConverter(tool))
+            return usageError(QStringLiteral("%1 takes no --%2").arg(tool.shortName, converterTimeoutOption));
+        bool isNumber = false;
+        const uint seconds = parser.value(converterTimeoutOption).toUInt(&isNumber);
+        if (!isNumber || seconds == 0)
+            return usageError(QStringLiteral("--%1 takes a whole number of seconds above 0, not '%2'")
+                                  .arg(converterTimeoutOption, parser.value(converterTimeoutOption)));
+        request.converterTimeLimit = std::chrono::seconds(seconds);
+    }
 
     // An option left out answers as Cancel does: with the empty text.
     for (const QString &name : asked) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // What one call of lexiweave-cli asks for, read from its arguments.
@@ -21,6 +22,7 @@ struct CommandLineRequest
     QString inputFile;                      // "-" is standard input
     QString outputFile;                     // empty: standard output
     std::optional<LineBreakStyle> lineBreaks;
+    std::optional<std::chrono::milliseconds> converterTimeLimit; // remove-accents only
 };
 
 // Reads the arguments (the program's name first) in the form

@@ -20,6 +20,7 @@ public:
     QString takeResults();
     // Frees the input once the run is over.
     void dropInput() { m_input.clear(); }
+    void setConverterTimeLimit(std::optional<std::chrono::milliseconds> limit) { m_converterTimeLimit = limit; }
 
     QString inputText() const override { return m_input; }
     bool inputIsEmpty() const override { return m_input.isEmpty(); }
@@ -32,6 +33,7 @@ public:
     void loadMultilineDialog(const QString &) override {}
     QString showMultilineDialog() override { return m_secondText; }
     QString applicationFolder() const override;
+    std::optional<std::chrono::milliseconds> converterTimeLimit() const override { return m_converterTimeLimit; }
 
 private:
     const CatalogueEntry &m_tool;
@@ -41,6 +43,7 @@ private:
     QString m_results;
     bool m_hasResults = false;
     bool m_failed = false;
+    std::optional<std::chrono::milliseconds> m_converterTimeLimit;
 };
 
 // Writes "lexiweave-cli: TOOL: TEXT" as one line to standard error.

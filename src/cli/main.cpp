@@ -2,6 +2,7 @@
 #include "cli/command_line_host.h"
 #include "cli/text_streams.h"
 #include "common/failure.h"
+#include "common/termination_signals.h"
 #include "tools/run_command.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,7 @@ int runTool(const CommandLineRequest &request)
     const LineBreakStyle lineBreaks = request.lineBreaks.value_or(input.lineBreaks);
 
     CommandLineHost host(tool, std::move(input.text), request.answers, std::move(secondText));
+    host.setConverterTimeLimit(request.converterTimeLimit);
     RunCommand().run(host);
     host.dropInput();
     if (!host.hasResults())
@@ -63,6 +65,9 @@ int runTool(const CommandLineRequest &request)
 
 int main(int argc, char *argv[])
 {
+    // Ctrl+C and its kin end the program as ever, but not before the accent
+    // converter is ended and the user's text is removed from its folder.
+    holdTerminationSignalsInSections();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lexiweave-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LEXIWEAVE_VERSION));

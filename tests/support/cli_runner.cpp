@@ -15,9 +15,15 @@ QString programFolder()
 
 CliRun runCli(const QStringList &arguments, const QByteArray &standardInput, const QString &workingFolder)
 {
+    return runCliAt(cliProgram(), arguments, standardInput, workingFolder);
+}
+
+CliRun runCliAt(const QString &program, const QStringList &arguments, const QByteArray &standardInput,
+                const QString &workingFolder)
+{
     QProcess process;
     process.setWorkingDirectory(workingFolder);
-    process.start(cliProgram(), arguments);
+    process.start(program, arguments);
     CliRun run;
     if (!process.waitForStarted())
         return run;

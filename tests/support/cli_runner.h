@@ -21,3 +21,6 @@ QString programFolder();
 // then closed, in the given working folder (the current one when empty).
 CliRun runCli(const QStringList &arguments, const QByteArray &standardInput = {},
               const QString &workingFolder = {});
+// The same with another copy of the program.
+CliRun runCliAt(const QString &program, const QStringList &arguments, const QByteArray &standardInput = {},
+                const QString &workingFolder = {});
