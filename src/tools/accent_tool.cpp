@@ -53,12 +53,17 @@ static QString errorOutputForReport(const QByteArray &errorOutput)
     return QStringLiteral("\u2026") + text;
 }
 
+static QString converterNamed(const QString &converter)
+{
+    return QStringLiteral("The accent converter \"%1\"").arg(QDir::toNativeSeparators(converter));
+}
+
 // Why a run of the converter gives no result; empty when it ended by itself
 // with exit code 0. Whatever a failed converter wrote may be cut short.
 static QString converterFailure(const QString &converter, const ProcessEnd &end,
                                 std::optional<std::chrono::milliseconds> timeLimit)
 {
-    const QString named = QStringLiteral("The accent converter \"%1\"").arg(QDir::toNativeSeparators(converter));
+    const QString named = converterNamed(converter);
     QString failure;
     switch (end.how) {
     case ProcessEnd::How::NotStarted:
@@ -75,7 +80,7 @@ static QString converterFailure(const QString &converter, const ProcessEnd &end,
         break;
     case ProcessEnd::How::TimedOut:
         failure = named + QStringLiteral(" did not end within %1 s and was stopped")
-                              .arg(QString::number(double(timeLimit.value_or(std::chrono::milliseconds(0)).count()) / 1000));
+                              .arg(std::chrono::duration<double>(timeLimit.value_or(std::chrono::milliseconds(0))).count());
         break;
     case ProcessEnd::How::Stopped:
         return QString();
@@ -128,8 +133,7 @@ void removeLetterAccents(ToolRun &run)
 
     if (procedure.test(346, [&] { return !isOrdinaryFile(outputFile); })) {
         procedure.step(346, [&] {
-            throw Failure(QStringLiteral("The accent converter \"%1\" ended without writing \"Output.txt\"")
-                              .arg(QDir::toNativeSeparators(converter)));
+            throw Failure(converterNamed(converter) + QStringLiteral(" ended without writing \"Output.txt\""));
         });
         return;
     }

@@ -285,6 +285,16 @@ void CliTest::usageErrors_data()
     QTest::newRow("missing second FILE") << QStringList{"merge", "--second", "nowhere.txt"}
                                          << QByteArray("nowhere.txt: no such file");
     QTest::newRow("two FILEs") << QStringList{"sort", "a", "b"} << QByteArray("more than one FILE: 'b'");
+    QTest::newRow("converter timeout of 0") << QStringList{"remove-accents", "--converter-timeout", "0"}
+                                            << QByteArray("--converter-timeout takes a whole number of seconds above 0, not '0'");
+    QTest::newRow("negative converter timeout") << QStringList{"remove-accents", "--converter-timeout=-5"}
+                                                << QByteArray("--converter-timeout takes a whole number of seconds above 0, not '-5'");
+    QTest::newRow("converter timeout not a number") << QStringList{"remove-accents", "--converter-timeout", "2.5"}
+                                                    << QByteArray("--converter-timeout takes a whole number of seconds above 0, not '2.5'");
+    QTest::newRow("converter timeout without value") << QStringList{"remove-accents", "--converter-timeout"}
+                                                     << QByteArray("Missing value after '--converter-timeout'.");
+    QTest::newRow("converter timeout for another tool") << QStringList{"sort", "--converter-timeout", "5"}
+                                                        << QByteArray("sort takes no --converter-timeout");
 }
 
 void CliTest::usageErrors()
@@ -314,6 +324,8 @@ void CliTest::informationCalls_data()
                                << QByteArrayList{"Usage: lexiweave-cli column [OPTIONS] [FILE]\n",
                                                  "Delimited Column Extractor Tool", "--delimiter <TEXT>",
                                                  "--column <N>"};
+    QTest::newRow("accent tool help") << QStringList{"remove-accents", "--help"}
+                                      << QByteArrayList{"Remove Letter Accents", "--converter-timeout <SECONDS>"};
 }
 
 void CliTest::informationCalls()

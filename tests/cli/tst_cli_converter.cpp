@@ -23,8 +23,6 @@ private slots:
     void cleanup();
     void standIns_data();
     void standIns();
-    void timeLimitOption_data();
-    void timeLimitOption();
     void terminationSignals_data();
     void terminationSignals();
     void signalOutsideTheConverterEndsAtOnce();
@@ -111,38 +109,6 @@ void CliConverterTest::standIns()
     }
     // Whatever the converter started is gone with it.
     QTRY_VERIFY(!processRuns(processIdIn(pidFile + QStringLiteral(".child"))));
-}
-
-void CliConverterTest::timeLimitOption_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("problem");
-
-    QTest::newRow("zero") << QStringList{"remove-accents", "--converter-timeout", "0"}
-                          << QByteArray("--converter-timeout takes a whole number of seconds above 0, not '0'");
-    QTest::newRow("negative") << QStringList{"remove-accents", "--converter-timeout=-5"}
-                              << QByteArray("--converter-timeout takes a whole number of seconds above 0, not '-5'");
-    QTest::newRow("not a number") << QStringList{"remove-accents", "--converter-timeout", "soon"}
-                                  << QByteArray("not 'soon'");
-    QTest::newRow("missing value") << QStringList{"remove-accents", "--converter-timeout"}
-                                   << QByteArray("Missing value after '--converter-timeout'.");
-    QTest::newRow("a tool without the converter") << QStringList{"sort", "--converter-timeout", "5"}
-                                                  << QByteArray("sort takes no --converter-timeout");
-}
-
-void CliConverterTest::timeLimitOption()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, problem);
-
-    const CliRun run = runCli(arguments, "x");
-    QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.err.contains(problem), run.err.constData());
-
-    const CliRun help = runCli({"remove-accents", "--help"});
-    QCOMPARE(help.exitCode, 0);
-    QVERIFY(help.out.contains("--converter-timeout <SECONDS>"));
 }
 
 void CliConverterTest::terminationSignals_data()
