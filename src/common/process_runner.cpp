@@ -57,22 +57,23 @@ void keepEnd(QByteArray &kept, const QByteArray &more)
 #ifdef Q_OS_UNIX
 // The program leads a process group of its own, so that whatever it starts
 // can be ended with it.
-void signalGroup(const QProcess &process, int signalNumber)
+void signalGroup(pid_t leader, int signalNumber)
 {
-    const pid_t leader = pid_t(process.processId());
     if (leader > 0 && ::kill(-leader, signalNumber) != 0)
         ::kill(leader, signalNumber);
 }
 #endif
 
 // Asks first (SIGTERM lets a converter remove what it wrote), then kills
-// whatever is left of the program's group.
+// whatever is left of the program's group, also when the program itself
+// has ended meanwhile.
 void endProgram(QProcess &process)
 {
 #ifdef Q_OS_UNIX
-    signalGroup(process, SIGTERM);
+    const pid_t leader = pid_t(process.processId()); // forgotten by QProcess once it has ended
+    signalGroup(leader, SIGTERM);
     process.waitForFinished(int(EndingGracePeriod.count()));
-    signalGroup(process, SIGKILL);
+    signalGroup(leader, SIGKILL);
 #else
     process.kill();
 #endif

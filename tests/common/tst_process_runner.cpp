@@ -178,21 +178,27 @@ void ProcessRunnerTest::standardOutputIsDropped()
 void ProcessRunnerTest::timeLimitEndsTheProgramAndItsChildren_data()
 {
     QTest::addColumn<QString>("beforeWaiting");
+    QTest::addColumn<QString>("child");
     QTest::addColumn<bool>("askedToEnd");
 
-    QTest::newRow("ends when asked") << QString() << true;
+    const QString sleeper = QStringLiteral("sleep 600");
+    QTest::newRow("ends when asked") << QString() << sleeper << true;
     // Killed once the grace period is over, children included.
-    QTest::newRow("ignores SIGTERM") << QStringLiteral("trap '' TERM") << false;
+    QTest::newRow("ignores SIGTERM") << QStringLiteral("trap '' TERM") << sleeper << false;
+    // Outlives its parent's polite end, not the kill of the group.
+    QTest::newRow("only its child ignores SIGTERM") << QString() << QStringLiteral("sh -c \"trap '' TERM; exec sleep 600\"")
+                                                    << true;
 }
 
 void ProcessRunnerTest::timeLimitEndsTheProgramAndItsChildren()
 {
     QFETCH(QString, beforeWaiting);
+    QFETCH(QString, child);
     QFETCH(bool, askedToEnd);
     QTemporaryDir folder;
     const QString pidFile = folder.filePath(QStringLiteral("pid"));
-    const ProcessEnd end = RunAndWait(shell, {"-c", hangingConverterScript(pidFile, beforeWaiting)}, folder.path(), 0,
-                                      std::chrono::milliseconds(300));
+    const ProcessEnd end = RunAndWait(shell, {"-c", hangingConverterScript(pidFile, beforeWaiting, child)},
+                                      folder.path(), 0, std::chrono::milliseconds(300));
     QCOMPARE(end.how, ProcessEnd::How::TimedOut);
     QVERIFY(processIdIn(pidFile) > 0);
     QCOMPARE(QFile::exists(pidFile + QStringLiteral(".ended")), askedToEnd);

@@ -28,11 +28,11 @@ QString cliBesideConverterStandIn(const QString &folder, const QString &script)
     return copy;
 }
 
-QString hangingConverterScript(const QString &pidFile, const QString &beforeWaiting)
+QString hangingConverterScript(const QString &pidFile, const QString &beforeWaiting, const QString &child)
 {
-    return QStringLiteral("trap \"echo TERM > '%2.ended'; exit 143\" TERM\n%1\nsleep 600 &\necho $! > '%2.child'\n"
+    return QStringLiteral("trap \"echo TERM > '%2.ended'; exit 143\" TERM\n%1\n%4 &\necho $! > '%2.child'\n"
                           "echo $$ > '%2'\n%3")
-        .arg(beforeWaiting, pidFile, shellWaitForFile(pidFile + QStringLiteral(".never")));
+        .arg(beforeWaiting, pidFile, shellWaitForFile(pidFile + QStringLiteral(".never")), child);
 }
 
 qint64 processIdIn(const QString &pidFile)

@@ -16,12 +16,14 @@ QString writeConverterStandIn(const QString &folder, const QString &script, bool
 QString cliBesideConverterStandIn(const QString &folder, const QString &script);
 
 // A stand-in script that records its process id in `pidFile`, starts a child
-// of its own that records its id in `pidFile` + ".child", and then waits for
+// of its own (the command `child`) whose id goes to `pidFile` + ".child",
+// and then waits for
 // a file that never comes (giving up after a minute with exit code 9, so
 // that a wait that is never ended fails the test instead of hanging it).
 // Ended by SIGTERM, it writes `pidFile` + ".ended" first. `beforeWaiting`
 // runs before it starts its child (say, "trap '' TERM").
-QString hangingConverterScript(const QString &pidFile, const QString &beforeWaiting = {});
+QString hangingConverterScript(const QString &pidFile, const QString &beforeWaiting = {},
+                               const QString &child = QStringLiteral("sleep 600"));
 
 // The process id written in the file, 0 when there is none yet.
 qint64 processIdIn(const QString &pidFile);
