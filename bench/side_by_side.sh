@@ -13,6 +13,10 @@
 # `cat > file` does not wait for: "read-write-synced" has the peer sync its
 # copy too.
 #
+# The small-input rows run each command on 1,000 files of about 2 KB, cut
+# from the same text, one process a file: what a script that converts many
+# small files pays, start-up and tear-down included.
+#
 # The text: N lines (default 1,000,000, about 50 MB of UTF-8) of mixed
 # length, about 30 % of them repeats, with accented and non-Latin letters and
 # comma-separated fields; --one-line removes its line breaks.
@@ -71,11 +75,15 @@ fi
 # line on): it and its peer take the lines that have a comma, without the
 # last line break, after which the tools count one more, empty line.
 grep , "$text" | head -c -1 > "$work/columns.txt" || true
+small=$work/small
+mkdir "$small"
+head -c 3000000 "$text" | split -C 2048 -a 4 - "$small/"
+find "$small" -type f | sort | tail -n +1001 | xargs -r rm
 echo "text: $(wc -l < "$text") line breaks, $(wc -c < "$text") bytes, $(wc -m < "$text") characters; $runs runs each"
 
 # name | our command | the peer's command (each run by sh: the text in $T,
-# its lines with a comma in $COLUMNS, our programs in $CLI and $FILES, a
-# scratch folder in $W)
+# its lines with a comma in $COLUMNS, the small files in $SMALL, our
+# programs in $CLI and $FILES, a scratch folder in $W)
 pairs=(
   "sort|\"\$CLI\" sort \"\$T\"|LC_ALL=C sort \"\$T\""
   "dedupe|\"\$CLI\" dedupe \"\$T\"|awk '!seen[\$0]++' \"\$T\""
@@ -91,6 +99,8 @@ pairs=(
   "merge|\"\$CLI\" merge --second \"\$T\" \"\$T\"|paste -d '\\n' \"\$T\" \"\$T\""
   "case|\"\$CLI\" case --to upper \"\$T\"|uconv -x Any-Upper < \"\$T\""
   "remove-accents|\"\$CLI\" remove-accents \"\$T\"|uconv -x '::NFD; ::[:Nonspacing Mark:] Remove; ::NFC;' < \"\$T\""
+  "small-sort|for f in \"\$SMALL\"/*; do \"\$CLI\" sort \"\$f\"; done|for f in \"\$SMALL\"/*; do LC_ALL=C sort \"\$f\"; done"
+  "small-remove-accents|for f in \"\$SMALL\"/*; do \"\$CLI\" remove-accents \"\$f\"; done|for f in \"\$SMALL\"/*; do uconv -x '::NFD; ::[:Nonspacing Mark:] Remove; ::NFC;' < \"\$f\"; done"
 )
 if [[ -x $files ]]; then
   pairs+=(
@@ -113,7 +123,7 @@ timed() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 printf '%-20s %9s %9s %7s %9s %9s  %s\n' tool ours_s peer_s ratio ours_MB peer_MB peer
-export T=$text COLUMNS=$work/columns.txt CLI=$cli FILES=$files W=$work
+export T=$text COLUMNS=$work/columns.txt SMALL=$small CLI=$cli FILES=$files W=$work
 for pair in "${pairs[@]}"; do
   IFS='|' read -r name ours peer <<< "$pair"
   [[ -z $only || $only == "$name" ]] || continue

@@ -1,27 +1,49 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when
-# any is missing. Safe to run again: it does nothing once all are there.
+# Installs the Debian packages a purpose needs, when any is missing:
+#   scripts/setup.sh run    building and starting the program (scripts/start.sh)
+#   scripts/setup.sh test   also every test, benchmark, fuzz target and the package checks
+# Safe to run again: it does nothing once all are there. Without root it
+# uses sudo; without sudo it says what to run as root, and stops.
 set -euo pipefail
 
-packages=(
+purpose=${1:-test}
+run_packages=(
   cmake ninja-build g++ qt6-base-dev fonts-liberation2   # build and run
   libqscintilla2-qt6-dev                                  # the text boxes' editing component
-  xvfb xauth                                              # a display for `start` on a headless machine
-  cups cups-filters poppler-utils                         # the print test's private print server
   libicu-dev                                              # Unicode case mapping for the letter case tool
+)
+test_packages=(
+  xvfb xauth                                              # a display for the window on a headless machine
+  cups cups-filters poppler-utils                         # the print test's private print server
   time icu-devtools                                       # bench/side_by_side.sh: /usr/bin/time, uconv
   dpkg-dev lintian desktop-file-utils appstream           # the package and its checks
-  clang libclang-rt-14-dev                                # the fuzz targets (libFuzzer and the sanitizers)
+  clang libclang-rt-14-dev llvm                           # the fuzz targets; llvm symbolizes their findings
 )
+case $purpose in
+  run)
+    packages=("${run_packages[@]}")
+    # start.sh opens a virtual display where there is no real one.
+    [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] || packages+=(xvfb xauth)
+    ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh run|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
-if ((${#missing[@]} > 0)); then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+((${#missing[@]} > 0)) || exit 0
+
+install="apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ${missing[*]}"
+echo "Installing: ${missing[*]}"
+if [[ $(id -u) -eq 0 ]]; then
+  bash -c "$install"
+elif command -v sudo > /dev/null; then
+  sudo bash -c "$install"
+else
+  echo "These Debian packages are missing, and installing them needs root. Run as root:" >&2
+  echo "  su -c '$install'" >&2
+  echo "then run this command again." >&2
+  exit 1
 fi

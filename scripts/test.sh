@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+scripts/setup.sh test
 
 export QT_QPA_PLATFORM=offscreen
 # Leaks of ours fail the sanitizer build; Qt's printing keeps one cache for

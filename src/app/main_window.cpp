@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/manual_window.h"
 #include "app/skin.h"
+#include "app/window_keys.h"
 #include "common/application_folder.h"
 #include "common/build_settings.h"
 #include "common/error_report.h"
@@ -12,16 +14,20 @@
 #include "ui/application_title.h"
 #include "ui/button_face.h"
 #include "ui/cursor_file.h"
+#include "ui/design_palette.h"
 #include "ui/file_drop.h"
 #include "ui/hover_pointer.h"
+#include "ui/key_text.h"
 #include "ui/message_box.h"
 #include "ui/results_box.h"
+#include "ui/selector_box.h"
 #include "ui/text_box.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QShortcut>
 
 // The layout is designed in twips: 15 make one pixel at 96 dots per inch.
 static QRect twips(int left, int top, int width, int height)
@@ -53,6 +59,8 @@ void Form1::buildLayout()
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips(0, 0, 8040, 8445).size());
     setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+    // Set before the controls are made, which take their colours from it.
+    setPalette(designPalette());
 
     Frame2 = placed<QGroupBox>(this, "Frame2", twips(120, 120, 7800, 2295));
     Frame2->setTitle(QStringLiteral("Text To Manipulate"));
@@ -60,7 +68,8 @@ void Form1::buildLayout()
 
     Frame1 = placed<QGroupBox>(this, "Frame1", twips(120, 2520, 7800, 800));
     Frame1->setTitle(QStringLiteral("Manipulation Options"));
-    cmbOperation = placed<QComboBox>(Frame1, "cmbOperation", twips(240, 300, 7335, 345));
+    cmbOperation = placed<SelectorBox>(Frame1, "cmbOperation", twips(240, 300, 7335, 345));
+    cmbOperation->setAccessibleName(Frame1->title());
 
     auto button = [this](const char *name, QRect geometry, const char *caption) {
         auto *pushButton = placed<QPushButton>(this, name, geometry);
@@ -109,11 +118,38 @@ void Form1::buildLayout()
         buttons.append(pushButton);
     }
     installHoverPointerRules(m_pointer, {this, Frame1, Frame2, Frame3, Text1, Text2}, buttons);
+    installKeys();
 
     // A file dropped from a file manager is loaded, not pasted as its name.
     const auto loadDroppedFile = [this](const QString &path) { loadTextFile(path); };
     acceptFileDrops(*this, loadDroppedFile);
     acceptFileDrops(*Text1->viewport(), loadDroppedFile);
+}
+
+void Form1::installKeys()
+{
+    for (const WindowKey &key : windowKeys()) {
+        auto *shortcut = new QShortcut(QKeySequence(key.key), this);
+        const QString tip = keyTip(key.command.toString(), key.key);
+        if (!key.buttonName) {
+            connect(shortcut, &QShortcut::activated, this, &Form1::showManual);
+            PushButton7->setToolTip(tip); // where a user looks for help
+            continue;
+        }
+        // The button's own click: the same steps, messages and reports.
+        auto *button = findChild<QPushButton *>(QLatin1StringView(key.buttonName));
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+        button->setToolTip(tip);
+    }
+}
+
+void Form1::showManual()
+{
+    if (!m_manual)
+        m_manual = new ManualWindow(this);
+    m_manual->show();
+    m_manual->raise();
+    m_manual->activateWindow();
 }
 
 Procedure Form1::commandProcedure(QStringView path)

@@ -8,8 +8,10 @@
 #include "ui/file_dialog.h"
 #include "ui/window_pointer.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class ManualWindow;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
@@ -45,6 +47,9 @@ public:
     void showMessage(const QString &text);
     void showErrorReport(const ErrorReport &report);
 
+    // The user's manual (F1), in its own window; shown again when open.
+    void showManual();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -62,6 +67,7 @@ private slots:
 
 private:
     void buildLayout();
+    void installKeys();
     void Form_Load(const HomePageServices &homePage);
     // The error report of one of this window's procedures, shown over it.
     Procedure commandProcedure(QStringView path);
@@ -88,4 +94,5 @@ private:
     WindowToolHost m_toolHost{*this};
     RunCommand m_runCommand;
     CommonDialog CommonDialog1;
+    QPointer<ManualWindow> m_manual;
 };

@@ -3,8 +3,10 @@
 #include "cli/text_streams.h"
 #include "common/application_folder.h"
 
-CommandLineHost::CommandLineHost(const CatalogueEntry &tool, QString input, QStringList answers, QString secondText)
-    : m_tool(tool), m_input(std::move(input)), m_answers(std::move(answers)), m_secondText(std::move(secondText))
+CommandLineHost::CommandLineHost(const CatalogueEntry &tool, QString input, QStringList answers, QString secondText,
+                                 Wording wording)
+    : m_tool(tool), m_input(std::move(input)), m_answers(std::move(answers)), m_secondText(std::move(secondText)),
+      m_wording(std::move(wording))
 {
 }
 
@@ -19,20 +21,31 @@ void CommandLineHost::setResultsText(const QString &text)
     m_hasResults = true;
 }
 
+void CommandLineHost::tell(const QString &text)
+{
+    printProblem(m_tool.shortName, m_wording.subject.isEmpty() ? text : m_wording.subject + QStringLiteral(": ") + text);
+    m_failed = true;
+}
+
 void CommandLineHost::showMessage(const QString &text)
 {
     // Success is told by the exit status alone.
-    if (text == u"Done.")
-        return;
-    printProblem(m_tool.shortName, text);
-    m_failed = true;
+    if (text != u"Done.")
+        tell(text);
 }
 
 void CommandLineHost::showErrorReport(const ErrorReport &report)
 {
-    printProblem(m_tool.shortName, QStringLiteral("line %1 of %2: %3")
-                                       .arg(QString::number(report.line), report.procedurePath, report.description));
-    m_failed = true;
+    const QString where = QStringLiteral("line %1 of %2").arg(QString::number(report.line), report.procedurePath);
+    const QString plain = report.plainDescription.isEmpty() ? report.description : report.plainDescription;
+    if (report.description == outOfMemoryDescription)
+        tell(outOfMemoryText);
+    else if (m_wording.exact)
+        tell(where + QStringLiteral(": ") + report.description);
+    else if (m_wording.debug)
+        tell(plain + QStringLiteral(" (") + where + QStringLiteral(": ") + report.description + u')');
+    else
+        tell(plain);
 }
 
 QString CommandLineHost::prompt(const QString &, const QString &)

@@ -5,14 +5,22 @@
 
 #include <QStringList>
 
-// The tools' view of one command-line call: the text read from a file or
+// The tools' view of one command-line call: the text read from files or
 // standard input, the options as the prompts' answers, the second text as
 // the dialog's. Messages other than "Done." and error reports go to standard
 // error as one line each, and make the call fail.
 class CommandLineHost : public ToolHost
 {
 public:
-    CommandLineHost(const CatalogueEntry &tool, QString input, QStringList answers, QString secondText);
+    struct Wording
+    {
+        bool exact = false;  // reports as the window words them
+        bool debug = false;  // plain words, then the procedure and step
+        QString subject;     // the file a problem is about, when there are several
+    };
+
+    CommandLineHost(const CatalogueEntry &tool, QString input, QStringList answers, QString secondText,
+                    Wording wording);
 
     bool failed() const { return m_failed; }
     bool hasResults() const { return m_hasResults; }
@@ -36,15 +44,21 @@ public:
     std::optional<std::chrono::milliseconds> converterTimeLimit() const override { return m_converterTimeLimit; }
 
 private:
+    void tell(const QString &text);
+
     const CatalogueEntry &m_tool;
     QString m_input;
     QStringList m_answers;
     QString m_secondText;
+    Wording m_wording;
     QString m_results;
     bool m_hasResults = false;
     bool m_failed = false;
     std::optional<std::chrono::milliseconds> m_converterTimeLimit;
 };
+
+// What the command line says when memory runs out, wherever that happens.
+inline const QString outOfMemoryText = QStringLiteral("out of memory");
 
 // Writes "lexiweave-cli: TOOL: TEXT" as one line to standard error.
 void printProblem(QStringView toolShortName, const QString &text);

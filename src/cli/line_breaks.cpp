@@ -26,7 +26,7 @@ static std::optional<LineBreakStyle> firstBreakStyle(const QByteArray &bytes, qs
     return std::nullopt;
 }
 
-LineBreakStyle lineBreakStyleOf(QIODevice &in)
+std::optional<LineBreakStyle> lineBreakStyleOf(QIODevice &in)
 {
     // In UTF-8 and Windows-1252 the bytes of CR and LF are those characters
     // and nothing else; in UTF-16 they are the units 000D and 000A.
@@ -44,7 +44,7 @@ LineBreakStyle lineBreakStyleOf(QIODevice &in)
         // A unit cut by the read waits for its other byte.
         const QByteArray more = in.read(readBytes);
         if (more.isEmpty())
-            return LineBreakStyle::Lf;
+            return std::nullopt;
         bytes = bytes.sliced(looked) + more;
     }
 }

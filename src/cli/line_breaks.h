@@ -2,11 +2,13 @@
 
 #include <QIODevice>
 
+#include <optional>
+
 // How the command line writes the line breaks of its output.
 enum class LineBreakStyle { Lf, CrLf };
 
 // The style of the first line break in what `in` reads, by the file reading
 // rules (UTF-16 after its mark, else a byte is the character for CR and LF):
-// CR LF for CR LF or a lone CR, LF for LF or when there is no break. Reads
-// no further than that break.
-LineBreakStyle lineBreakStyleOf(QIODevice &in);
+// CR LF for CR LF or a lone CR, LF for LF; nothing when there is no break.
+// Reads no further than that break.
+std::optional<LineBreakStyle> lineBreakStyleOf(QIODevice &in);

@@ -1,27 +1,25 @@
 #pragma once
 
 #include "cli/line_breaks.h"
+#include "common/text_files.h"
 
 #include <QString>
 
-// A text as the tools take it: every line break CR LF, and the style of the
-// first break it came with.
-struct InputText
+// How a result is written.
+struct OutputForm
 {
-    QString text;
     LineBreakStyle lineBreaks = LineBreakStyle::Lf;
+    bool finalBreak = false; // one more line break after the text
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool signature = false;  // a byte-order mark first
 };
 
-// The text of a file, or of standard input for "-", by the window's reading
-// rules (UTF-16 after its mark, else UTF-8, else Windows-1252). An empty file
-// is the empty text. Throws Failure when it cannot be read.
-InputText readInputText(const QString &file);
-
-// Writes the text as UTF-8, each CR LF as LF for LineBreakStyle::Lf, to the
-// file (through WriteTextFile: the old file is replaced only once the new one
-// is complete), or to standard output when the name is empty. Throws Failure
-// when it cannot be written.
-void writeOutputText(QStringView text, LineBreakStyle lineBreaks, const QString &file);
+// Writes the text, its CR LF breaks in the form's style. To standard output
+// for "" and "-"; into a pipe, terminal or device (and into the very file
+// standard output or error already writes to, /dev/stdout included) where it
+// stands; a regular file is replaced only once the whole text is written.
+// Throws Failure when it cannot be written, or not in the form's encoding.
+void writeOutputText(QStringView text, const OutputForm &form, const QString &file);
 
 void printToStandardOutput(const QString &text);
 void printToStandardError(const QString &text);

@@ -17,22 +17,27 @@ Procedure::Procedure(QStringView path, ReportDisplay display)
 {
 }
 
-QString Procedure::describeCurrentFailure()
+ErrorReport Procedure::describeCurrentFailure()
 {
+    ErrorReport failure;
     try {
         throw;
-    } catch (const Failure &failure) {
-        return failure.description();
+    } catch (const Failure &thrown) {
+        failure.description = thrown.description();
+        failure.plainDescription = thrown.plainDescription();
     } catch (const std::bad_alloc &) {
-        return QStringLiteral("Out of memory");
+        failure.description = outOfMemoryDescription.toString();
     } catch (const std::exception &exception) {
-        return QString::fromLocal8Bit(exception.what());
+        failure.description = QString::fromLocal8Bit(exception.what());
     } catch (...) {
-        return QStringLiteral("Unexpected failure");
+        failure.description = QStringLiteral("Unexpected failure");
     }
+    return failure;
 }
 
-void Procedure::report(const QString &description)
+void Procedure::report(ErrorReport failure)
 {
-    m_display(ErrorReport{m_path, m_line, description});
+    failure.procedurePath = m_path;
+    failure.line = m_line;
+    m_display(failure);
 }

@@ -5,7 +5,9 @@
 
 #include <functional>
 
-// The fixed names by which the error report identifies each reporting procedure.
+// The fixed names by which the error report identifies each reporting
+// procedure. These paths and the steps' line numbers are a support contract
+// that must never change: README, "Names, procedures and step numbers".
 namespace ProcedurePath {
 inline constexpr QStringView Form1_Form_Load = u"Lexiweave2021/08/31.Form1.Form_Load";
 inline constexpr QStringView Form1_PushButton1_Click = u"Lexiweave2021/08/31.Form1.PushButton1_Click";
@@ -22,6 +24,9 @@ inline constexpr QStringView Form2_PushButton3_Click = u"Lexiweave2021/08/31.For
 inline constexpr QStringView Form2_PushButton6_Click = u"Lexiweave2021/08/31.Form2.PushButton6_Click";
 } // namespace ProcedurePath
 
+// What a report says when memory ran out in a step.
+inline constexpr QStringView outOfMemoryDescription = u"Out of memory";
+
 // One failed step: the procedure, the step's line number and what went wrong.
 // Each front end words it in its own way.
 struct ErrorReport
@@ -29,6 +34,7 @@ struct ErrorReport
     QStringView procedurePath;
     int line = 0;
     QString description;
+    QString plainDescription; // the same in plain words, where it differs (Failure::plainDescription)
 
     friend bool operator==(const ErrorReport &, const ErrorReport &) = default;
 };
@@ -52,14 +58,14 @@ public:
     bool step(int line, Body &&body)
     {
         m_line = line;
-        QString description;
+        ErrorReport failure;
         try {
             body();
             return true;
         } catch (...) {
-            description = describeCurrentFailure();
+            failure = describeCurrentFailure();
         }
-        report(description);
+        report(std::move(failure));
         return false;
     }
 
@@ -69,24 +75,24 @@ public:
     bool test(int line, Condition &&condition)
     {
         m_line = line;
-        QString description;
+        ErrorReport failure;
         try {
             return condition();
         } catch (...) {
-            description = describeCurrentFailure();
+            failure = describeCurrentFailure();
         }
-        report(description);
+        report(std::move(failure));
         return true;
     }
 
     int currentLine() const { return m_line; }
 
 private:
-    // Called inside a catch block: the description of the exception in flight.
-    static QString describeCurrentFailure();
+    // Called inside a catch block: the descriptions of the exception in flight.
+    static ErrorReport describeCurrentFailure();
     // Shown outside the catch block, so the modal report runs no event loop
-    // while an exception is still in flight.
-    void report(const QString &description);
+    // while an exception is still in flight; gets the procedure and line.
+    void report(ErrorReport failure);
 
     QStringView m_path;
     ReportDisplay m_display;

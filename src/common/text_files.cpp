@@ -1,12 +1,12 @@
 #include "common/text_files.h"
 
 #include "common/failure.h"
+#include "common/file_replacement.h"
 #include "common/text_room.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #ifdef Q_OS_UNIX
@@ -78,18 +78,53 @@ std::optional<ByteOrder> utf16ByteOrder(QByteArrayView start)
     return std::nullopt;
 }
 
-QString decodeTextBytes(const QByteArray &bytes, ReadBreaks breaks)
+static QString decodeWindows1252(const QByteArray &bytes)
+{
+    QStringDecoder windows1252("windows-1252", QStringConverter::Flag::ConvertInitialBom);
+    return windows1252.decode(bytes);
+}
+
+static void tell(TextEncoding *used, TextEncoding encoding)
+{
+    if (used)
+        *used = encoding;
+}
+
+QString decodeTextBytes(const QByteArray &bytes, ReadBreaks breaks, TextEncoding *used)
 {
     QString text;
     if (const std::optional<ByteOrder> order = utf16ByteOrder(bytes)) {
+        tell(used, *order == ByteOrder::LowByteFirst ? TextEncoding::Utf16LowByteFirst : TextEncoding::Utf16HighByteFirst);
         text = decodeUtf16(bytes, *order);
     } else if (decodeUtf8(bytes, breaks, text)) {
+        tell(used, TextEncoding::Utf8);
         return text; // line breaks made on the way
     } else {
         // Not UTF-8 (a sequence cut off by the end included): most likely a
         // file written on Windows in its usual code page.
-        QStringDecoder windows1252("windows-1252", QStringConverter::Flag::ConvertInitialBom);
-        text = windows1252.decode(bytes);
+        tell(used, TextEncoding::Windows1252);
+        text = decodeWindows1252(bytes);
+    }
+    return breaks == ReadBreaks::CrLf ? withCrLfBreaks(std::move(text)) : text;
+}
+
+QString decodeTextBytesAs(const QByteArray &bytes, TextEncoding encoding, ReadBreaks breaks)
+{
+    QString text;
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        if (decodeUtf8(bytes, breaks, text))
+            return text;
+        text = QString::fromUtf8(bytes);
+        break;
+    case TextEncoding::Utf16LowByteFirst:
+    case TextEncoding::Utf16HighByteFirst:
+        text = decodeUtf16(bytes, encoding == TextEncoding::Utf16LowByteFirst ? ByteOrder::LowByteFirst
+                                                                               : ByteOrder::HighByteFirst);
+        break;
+    case TextEncoding::Windows1252:
+        text = decodeWindows1252(bytes);
+        break;
     }
     return breaks == ReadBreaks::CrLf ? withCrLfBreaks(std::move(text)) : text;
 }
@@ -98,10 +133,10 @@ QString ReadTextFile(const QString &path)
 {
     if (!FileExists(path))
         return QString();
-    const QFileInfo info(path);
-    if (info.size() <= 0 && !info.isDir())
-        return QStringLiteral("empty file");
-    return readFileText(path);
+    // Told by what reading gives, not by the size: a pipe or a file of the
+    // system's (/proc) shows a size of 0 and still has text.
+    QString text = readFileText(path);
+    return text.isEmpty() ? QStringLiteral("empty file") : text;
 }
 
 static void openForReading(QFile &file)
@@ -153,19 +188,32 @@ QString readFileText(const QString &path, ReadBreaks breaks)
 {
     QFile file(path);
     openForReading(file);
+    return readFileText(file, path, breaks);
+}
+
+QString readFileText(QFile &file, const QString &shownName, ReadBreaks breaks, TextEncoding *used)
+{
 #ifdef Q_OS_UNIX
     QString text;
-    if (readUtf8File(file, breaks, text))
+    if (readUtf8File(file, breaks, text)) {
+        tell(used, TextEncoding::Utf8);
         return text;
+    }
 #endif
-    file.close();
-    return decodeTextBytes(readFileBytes(path), breaks);
+    if (!file.isSequential())
+        file.seek(0);
+    return decodeTextBytes(readFileBytes(file, shownName), breaks, used);
 }
 
 QByteArray readFileBytes(const QString &path)
 {
     QFile file(path);
     openForReading(file);
+    return readFileBytes(file, path);
+}
+
+QByteArray readFileBytes(QFile &file, const QString &shownName)
+{
     // Read straight into room made once (a pipe or device reads to its end);
     // the rest catches a file that grew meanwhile.
     QByteArray bytes;
@@ -178,7 +226,7 @@ QByteArray readFileBytes(const QString &path)
         bytes.append(file.readAll());
     }
     if (read < 0 || file.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(shownName, file.errorString()));
     return bytes;
 }
 
@@ -190,17 +238,10 @@ void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks)
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
         throw Failure(QStringLiteral("Cannot write \"%1\": it is not an ordinary file").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    FileReplacement file(QFile::encodeName(path), path);
     // Written piece by piece: no UTF-8 copy of the whole text.
-    const bool written = writeUtf8Pieces(text, breaks, [&file](QByteArrayView piece) {
-        return file.write(piece.data(), piece.size()) == piece.size();
-    });
-    // commit() does not notice a failed flush of a small write (a full disk):
-    // flush first, so a failure never replaces the old file with a short one.
-    if (!written || !file.flush() || !file.commit())
-        throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    writeUtf8Pieces(text, breaks, [&file](QByteArrayView piece) { return file.write(piece); });
+    file.commit();
 }
 
 void RemoveFile(const QString &path)

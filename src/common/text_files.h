@@ -5,15 +5,20 @@
 
 #include <QString>
 
+class QFile;
+
 #include <optional>
 
 // Whole-file text routines. Paths are used exactly as given.
+
+// The encodings text is read in.
+enum class TextEncoding { Utf8, Utf16LowByteFirst, Utf16HighByteFirst, Windows1252 };
 
 // True when the path names something whose last-change time can be read.
 bool FileExists(const QString &path);
 
 // The whole file as text: the empty text for a missing file, "empty file" for
-// a file of 0 bytes, UTF-16 after its byte-order mark (FF FE low byte first,
+// a file that reads no bytes, UTF-16 after its byte-order mark (FF FE low byte first,
 // FE FF high byte first; the mark is kept), otherwise UTF-8 (Windows-1252 when
 // the bytes are not valid UTF-8, a sequence cut off at the end included).
 // Throws Failure when an existing file cannot be opened or read.
@@ -25,9 +30,16 @@ QString ReadTextFile(const QString &path);
 // folder or a file that cannot be opened or read.
 QString readFileText(const QString &path, ReadBreaks breaks = ReadBreaks::AsStored);
 
+// The same for a file opened for reading (at its start), named in messages
+// by `shownName`.
+// `used`, when given, learns which encoding the rules chose.
+QString readFileText(QFile &file, const QString &shownName, ReadBreaks breaks = ReadBreaks::AsStored,
+                     TextEncoding *used = nullptr);
+
 // The bytes of a file, whatever its size or kind; throws Failure for a folder
 // or a file that cannot be opened or read.
 QByteArray readFileBytes(const QString &path);
+QByteArray readFileBytes(QFile &file, const QString &shownName);
 
 // Writes the text as UTF-8, without byte-order mark or final line break;
 // with WrittenBreaks::Lf every CR LF becomes LF on the way.
@@ -49,4 +61,11 @@ std::optional<ByteOrder> utf16ByteOrder(QByteArrayView start);
 
 // Decodes bytes by the reading rules of ReadTextFile (no "empty file" rule);
 // with ReadBreaks::CrLf every line break becomes CR LF on the way.
-QString decodeTextBytes(const QByteArray &bytes, ReadBreaks breaks = ReadBreaks::AsStored);
+// `used`, when given, learns which encoding the rules chose.
+QString decodeTextBytes(const QByteArray &bytes, ReadBreaks breaks = ReadBreaks::AsStored,
+                        TextEncoding *used = nullptr);
+
+// Decodes bytes in the given encoding, whatever they look like: a byte-order
+// mark is kept as U+FEFF, bytes that are not UTF-8 in UTF-8 become U+FFFD,
+// an odd last byte of UTF-16 is dropped.
+QString decodeTextBytesAs(const QByteArray &bytes, TextEncoding encoding, ReadBreaks breaks = ReadBreaks::AsStored);

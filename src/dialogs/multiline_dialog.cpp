@@ -8,12 +8,14 @@
 #include "ui/button_face.h"
 #include "ui/cursor_file.h"
 #include "ui/hover_pointer.h"
+#include "ui/key_text.h"
 #include "ui/message_box.h"
 #include "ui/text_box.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 // Designed in twips, like the main window: 15 make one pixel at 96 dots per inch.
 static QRect twips(int left, int top, int width, int height)
@@ -59,6 +61,10 @@ void Form2::buildLayout()
                          &Form2::PushButton6_Click);
     PushButton3 = button(QStringLiteral("PushButton3"), QStringLiteral("Cancel"), twips(2400, 2310, 2160, 405),
                          &Form2::PushButton3_Click);
+
+    // Return types a line break in the box; Escape is Cancel already.
+    connect(new QShortcut(QKeySequence(okKey), this), &QShortcut::activated, PushButton6, &QAbstractButton::click);
+    PushButton6->setToolTip(keyTip(PushButton6->text(), okKey));
 
     Text3->setFocus();
     applyWhiteBackground(*this);

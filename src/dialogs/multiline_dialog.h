@@ -18,6 +18,9 @@ class Form2 : public QDialog
     Q_OBJECT
 
 public:
+    // Presses OK from anywhere in the dialog, the text box included.
+    static constexpr QKeyCombination okKey{Qt::ControlModifier, Qt::Key_Return};
+
     // Lays the dialog out and runs its load step; reports go on top of parent.
     // The pointer picture is looked for in applicationFolder.
     explicit Form2(QWidget *parent = nullptr, const QString &applicationFolder = ::applicationFolder());

@@ -69,6 +69,12 @@ static qint64 countCharacters(QStringView text)
     return characters;
 }
 
+QString countsText(qint64 characters, qint64 words, qint64 lines)
+{
+    return QStringLiteral("Number Of Characters : %1\r\nNumber Of Words : %2\r\nNumber Of Lines : %3")
+        .arg(QString::number(characters), QString::number(words), QString::number(lines));
+}
+
 void countCharactersWordsLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
@@ -76,11 +82,7 @@ void countCharactersWordsLines(ToolRun &run)
     procedure.step(206, [&] { text = run.host.inputText(); });
     qint64 words = 0;
     procedure.step(208, [&] { words = countWords(text); });
-    procedure.step(214, [&] {
-        run.results = QStringLiteral("Number Of Characters : %1\r\nNumber Of Words : %2\r\nNumber Of Lines : %3")
-                          .arg(QString::number(countCharacters(text)), QString::number(words),
-                               QString::number(lineCount(text)));
-    });
+    procedure.step(214, [&] { run.results = countsText(countCharacters(text), words, lineCount(text)); });
 }
 
 // The piece of `line` at `position` when it is cut at every occurrence of
@@ -97,6 +99,8 @@ static QStringView columnValue(QStringView line, const TextSearch &delimiter, qi
         start = found + delimiter.patternSize();
     }
     throw Failure(QStringLiteral("Subscript out of range: line %1 has no column at position %2")
+                      .arg(QString::number(lineNumber), QString::number(position)),
+                  QStringLiteral("line %1 has no column %2 (columns count from 0)")
                       .arg(QString::number(lineNumber), QString::number(position)));
 }
 

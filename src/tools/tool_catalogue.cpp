@@ -9,7 +9,8 @@
 #include <array>
 
 // The order is stored in the settings as the selected tool's index, and the
-// dispatch lines are the report's line numbers: neither may ever change.
+// dispatch lines are the report's line numbers: neither may ever change
+// (README, "Names, procedures and step numbers").
 static constexpr std::array<CatalogueEntry, 15> catalogue{{
     {u"Add Prefix/Suffix Into Each Text Line", 118, addPrefixSuffix, u"prefix-suffix", {u"prefix", u"suffix"}, false},
     {u"Remove Line Breaks", 136, removeLineBreaks, u"remove-line-breaks", {}, false},

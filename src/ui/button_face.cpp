@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QRadioButton>
 
-static void paintSurfaces(QWidget &window, const QColor &colour)
+// The text on a surface takes the colour made for it: a desktop theme's own
+// text colour can all but vanish on a background that is not the theme's.
+static void paintSurfaces(QWidget &window, const QColor &colour, const QColor &textColour)
 {
-    auto paint = [&colour](QWidget &widget) {
+    auto paint = [&](QWidget &widget) {
         QPalette palette = widget.palette();
         palette.setColor(QPalette::Window, colour);
+        palette.setColor(QPalette::WindowText, textColour);
         widget.setPalette(palette);
         widget.setAutoFillBackground(true);
     };
@@ -24,10 +27,11 @@ static void paintSurfaces(QWidget &window, const QColor &colour)
 
 void ApplyButtonFaceColours(QWidget &window)
 {
-    paintSurfaces(window, QApplication::palette().color(QPalette::Button));
+    const QPalette system = QApplication::palette();
+    paintSurfaces(window, system.color(QPalette::Button), system.color(QPalette::ButtonText));
 }
 
 void applyWhiteBackground(QWidget &window)
 {
-    paintSurfaces(window, Qt::white);
+    paintSurfaces(window, Qt::white, Qt::black);
 }

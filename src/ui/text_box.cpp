@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,12 +32,7 @@ TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
     // QScintilla gives itself the application's font: the box takes its window's.
     if (parent)
         setFont(parent->font());
-    const QPalette colours = palette();
-    setColor(colours.color(QPalette::Text));
-    setPaper(colours.color(QPalette::Base));
-    setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
-    setSelectionBackgroundColor(colours.color(QPalette::Highlight));
-    setCaretForegroundColor(colours.color(QPalette::Text));
+    takeColoursOfPalette();
     setMargins(0);
     SendScintilla(SCI_SETMARGINLEFT, 0UL, 4L); // the inner margin of Qt's own text boxes
     SendScintilla(SCI_SETMARGINRIGHT, 0UL, 4L);
@@ -67,6 +63,53 @@ TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
             bound->setAlternateKey(0);
         }
     }
+}
+
+void TextBox::takeColoursOfPalette()
+{
+    const QPalette colours = palette();
+    setColor(colours.color(QPalette::Text));
+    setPaper(colours.color(QPalette::Base));
+    setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
+    setSelectionBackgroundColor(colours.color(QPalette::Highlight));
+    setCaretForegroundColor(colours.color(QPalette::Text));
+}
+
+void TextBox::changeEvent(QEvent *event)
+{
+    QsciScintilla::changeEvent(event);
+    // Scintilla keeps the colours it was given: a theme changed meanwhile
+    // would leave the box in the old one.
+    if (event->type() == QEvent::PaletteChange)
+        takeColoursOfPalette();
+}
+
+bool TextBox::event(QEvent *event)
+{
+    const bool handled = QsciScintilla::event(event);
+    if (event->type() == QEvent::Paint && hasFocus())
+        paintFocusFrame();
+    return handled;
+}
+
+void TextBox::paintFocusFrame()
+{
+    // The blinking text cursor alone is easily missed, and is off half the
+    // time: the frame shows where the keys go, as with Qt's one-line boxes.
+    const int width = qMax(2, frameWidth());
+    QPainter painter(this);
+    const QColor colour = palette().color(QPalette::Highlight);
+    const QRect all = rect();
+    painter.fillRect(QRect(all.left(), all.top(), all.width(), width), colour);
+    painter.fillRect(QRect(all.left(), all.bottom() - width + 1, all.width(), width), colour);
+    painter.fillRect(QRect(all.left(), all.top(), width, all.height()), colour);
+    painter.fillRect(QRect(all.right() - width + 1, all.top(), width, all.height()), colour);
+}
+
+bool TextBox::focusNextPrevChild(bool next)
+{
+    // Scintilla keeps Tab for itself, which would trap keyboard users in the box.
+    return QWidget::focusNextPrevChild(next);
 }
 
 void TextBox::setBoxText(QStringView text)
@@ -255,6 +298,11 @@ void TextBox::keyPressEvent(QKeyEvent *event)
     // Esc belongs to the dialog the box is in, as with Qt's own text boxes.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->ignore();
+        return;
+    }
+    if (event->keyCombination() == typeTabKey) {
+        moveWithoutWaitingForWrap([this] { SendScintilla(SCI_REPLACESEL, "\t"); });
+        event->accept();
         return;
     }
     if (event->matches(QKeySequence::Paste)) {

@@ -7,12 +7,15 @@
 // A multi-line editing box as the program uses it: Scintilla underneath, which
 // takes a text of many megabytes in a second or two, with word wrap at the box's
 // width, a vertical scroll bar only, and the colours and font of its window.
-// Enter and Shift+Enter both type an ordinary line break.
+// Enter and Shift+Enter both type an ordinary line break. Tab and Shift+Tab
+// move the focus, as in every other control; typeTabKey types a tab.
 class TextBox : public QsciScintilla
 {
     Q_OBJECT
 
 public:
+    static constexpr QKeyCombination typeTabKey{Qt::ControlModifier, Qt::Key_Tab};
+
     explicit TextBox(QWidget *parent);
 
     // Replaces the whole text, as loading a file does: undo starts afresh and
@@ -34,6 +37,9 @@ protected:
     // Pasting, dropping and copying keep every character, lone surrogates included.
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
     QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -41,6 +47,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void takeColoursOfPalette();
+    void paintFocusFrame();
     QByteArrayView storedBytes() const;
     void setWrapping(WrapMode mode);
     void holdWrapping();

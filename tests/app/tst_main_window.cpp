@@ -28,6 +28,7 @@ private slots:
     void inputIsReadExactly();
     void assistiveTechnologyReadsBothBoxes_data();
     void assistiveTechnologyReadsBothBoxes();
+    void selectorIsNamedByItsCaption();
 
 private:
     template<typename Widget>
@@ -201,6 +202,35 @@ void MainWindowTest::assistiveTechnologyReadsBothBoxes()
     QAccessibleTextInterface *textInterface = accessible->textInterface();
     QVERIFY(textInterface);
     QCOMPARE(textInterface->text(0, textInterface->characterCount()), text);
+}
+
+void MainWindowTest::selectorIsNamedByItsCaption()
+{
+    storedSettings().setValue(QStringLiteral("Operation"), QStringLiteral("14"));
+    openWindow();
+    auto *selector = child<QComboBox>("cmbOperation");
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(selector);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::ComboBox);
+    QCOMPARE(accessible->text(QAccessible::Name), "Manipulation Options");
+    QCOMPARE(accessible->text(QAccessible::Value), "Sort Text Lines");
+
+    pickTool("Number Each Text Line");
+    QCOMPARE(accessible->text(QAccessible::Name), "Manipulation Options");
+    QCOMPARE(accessible->text(QAccessible::Value), "Number Each Text Line");
+
+    // The list of tools is reachable and opens through the interface's action.
+    QCOMPARE(accessible->childCount(), 1);
+    QCOMPARE(accessible->child(0)->object(), selector->view());
+    QCOMPARE(accessible->indexOfChild(accessible->child(0)), 0);
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(!accessible->state().expanded);
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    QVERIFY(QTest::qWaitForWindowExposed(selector->view()->window()));
+    QVERIFY(accessible->state().expanded);
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(!selector->view()->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // lexiweave-cli as a script sees it: the real program, its arguments,
 // standard input, files, standard output and error, and its exit status.
@@ -16,11 +18,19 @@ private slots:
     void init();
     void tools_data();
     void tools();
+    void emptyInput_data();
+    void emptyInput();
+    void sortThenDedupeIsSortUnique();
     void lineBreaks_data();
     void lineBreaks();
     void readsFilesByTheWindowsRules_data();
     void readsFilesByTheWindowsRules();
+    void encodings_data();
+    void encodings();
     void outputFileReplacesTheOldOne();
+    void inPlace_data();
+    void inPlace();
+    void inPlaceGoesOnAfterAFailure();
     void failuresKeepTheOutputFile_data();
     void failuresKeepTheOutputFile();
     void toolProblems_data();
@@ -34,6 +44,7 @@ private slots:
 private:
     QString file(const QString &name) const { return m_folder->filePath(name); }
     void writeFile(const QString &name, const QByteArray &bytes);
+    QByteArray contentOf(const QString &name) const;
     CliRun run(const QStringList &arguments, const QByteArray &input = {});
 
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -52,6 +63,12 @@ void CliTest::writeFile(const QString &name, const QByteArray &bytes)
     QCOMPARE(out.write(bytes), bytes.size());
 }
 
+QByteArray CliTest::contentOf(const QString &name) const
+{
+    QFile in(file(name));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
+}
+
 CliRun CliTest::run(const QStringList &arguments, const QByteArray &input)
 {
     return runCli(arguments, input, m_folder->path());
@@ -60,51 +77,47 @@ CliRun CliTest::run(const QStringList &arguments, const QByteArray &input)
 void CliTest::tools_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QByteArray>("second"); // written to second.txt
-    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("input");    // its lines, without a final break
+    QTest::addColumn<QByteArray>("second");   // written to second.txt
+    QTest::addColumn<QByteArray>("expected"); // its lines, each ending in a break
 
     const QByteArray none;
     QTest::newRow("prefix-suffix") << QStringList{"prefix-suffix", "--prefix", "[", "--suffix", "]"}
-                                   << QByteArray("a\nb") << none << QByteArray("[a]\n[b]");
+                                   << QByteArray("a\nb") << none << QByteArray("[a]\n[b]\n");
     QTest::newRow("prefix-suffix: values that look like options") << QStringList{"prefix-suffix", "--prefix", "-x", "--suffix=--"}
-                                                                  << QByteArray("a") << none << QByteArray("-xa--");
+                                                                  << QByteArray("a") << none << QByteArray("-xa--\n");
     QTest::newRow("prefix-suffix: suffix left out") << QStringList{"prefix-suffix", "--prefix", "> "}
-                                                    << QByteArray("a\nb") << none << QByteArray("> a\n> b");
+                                                    << QByteArray("a\nb") << none << QByteArray("> a\n> b\n");
     QTest::newRow("remove-line-breaks") << QStringList{"remove-line-breaks"} << QByteArray("a\nb\r\nc") << none
-                                        << QByteArray("abc");
+                                        << QByteArray("abc\n");
     QTest::newRow("break-after") << QStringList{"break-after", "--after", ","} << QByteArray("a,b,c") << none
-                                 << QByteArray("a,\nb,\nc");
+                                 << QByteArray("a,\nb,\nc\n");
     QTest::newRow("break-every: answer converted as typed") << QStringList{"break-every", "--every", " 2.5 "}
-                                                            << QByteArray("abcde") << none << QByteArray("ab\ncd\ne");
+                                                            << QByteArray("abcde") << none << QByteArray("ab\ncd\ne\n");
     QTest::newRow("compare") << QStringList{"compare", "--second", "second.txt"} << QByteArray("a\nb\nc")
-                             << QByteArray("a\nx\nc") << QByteArray("Identical lines: 0,2");
-    QTest::newRow("compare: no second text") << QStringList{"compare"} << QByteArray("a") << none << QByteArray();
+                             << QByteArray("a\nx\nc\n") << QByteArray("Identical lines: 0,2\n");
     QTest::newRow("count") << QStringList{"count"} << QByteArray("a b\nc") << none
-                           << QByteArray("Number Of Characters : 4\nNumber Of Words : 3\nNumber Of Lines : 2");
+                           << QByteArray("Number Of Characters : 4\nNumber Of Words : 3\nNumber Of Lines : 2\n");
     QTest::newRow("column") << QStringList{"column", "--delimiter", ";", "--column", "1"} << QByteArray("a;b\nc;d;e")
-                            << none << QByteArray("b\nd");
+                            << none << QByteArray("b\nd\n");
     QTest::newRow("case upper") << QStringList{"case", "--to", "upper"} << QByteArray("Straße") << none
-                                << QByteArray("STRASSE");
+                                << QByteArray("STRASSE\n");
     QTest::newRow("case lower, any letter case") << QStringList{"case", "--to", "LoWeR"} << QByteArray("ÀB") << none
-                                                 << QByteArray("àb");
-    QTest::newRow("case left out does nothing") << QStringList{"case"} << QByteArray("x") << none << QByteArray();
+                                                 << QByteArray("àb\n");
     QTest::newRow("merge") << QStringList{"merge", "--second", "second.txt"} << QByteArray("a\nb\nc")
-                           << QByteArray("1\r\n2") << QByteArray("a\n1\nb\n2\nc");
-    QTest::newRow("number") << QStringList{"number"} << QByteArray("a\n\nb") << none << QByteArray("1a\n2\n3b");
-    QTest::newRow("dedupe") << QStringList{"dedupe"} << QByteArray("b\na\nb\na") << none << QByteArray("b\na");
-    QTest::newRow("remove-empty") << QStringList{"remove-empty"} << QByteArray("a\n\n\nb\n") << none
-                                  << QByteArray("a\nb");
+                           << QByteArray("1\r\n2\r\n") << QByteArray("a\n1\nb\n2\nc\n");
+    QTest::newRow("number") << QStringList{"number"} << QByteArray("a\n\nb") << none << QByteArray("1a\n2\n3b\n");
+    QTest::newRow("dedupe") << QStringList{"dedupe"} << QByteArray("b\na\nb\na") << none << QByteArray("b\na\n");
+    QTest::newRow("remove-empty") << QStringList{"remove-empty"} << QByteArray("a\n\n\nb") << none
+                                  << QByteArray("a\nb\n");
     QTest::newRow("remove-accents") << QStringList{"remove-accents"} << QByteArray("crème brûlée\nŁódź") << none
-                                    << QByteArray("creme brulee\nLodz");
+                                    << QByteArray("creme brulee\nLodz\n");
     QTest::newRow("remove-containing") << QStringList{"remove-containing", "--containing", "x"}
-                                       << QByteArray("ax\nb\nxc\nd") << none << QByteArray("b\nd");
+                                       << QByteArray("ax\nb\nxc\nd") << none << QByteArray("b\nd\n");
     QTest::newRow("sort: code-unit order") << QStringList{"sort"} << QByteArray("b\nC\na\né") << none
-                                           << QByteArray("C\na\nb\né");
-    QTest::newRow("sort: input from a FILE") << QStringList{"sort", "second.txt"} << QByteArray()
-                                             << QByteArray("z\ny") << QByteArray("y\nz");
-    QTest::newRow("sort: '-' is standard input") << QStringList{"sort", "-"} << QByteArray("z\ny") << none
-                                                 << QByteArray("y\nz");
+                                           << QByteArray("C\na\nb\né\n");
+    QTest::newRow("sort: empty lines go, by the tool's rule") << QStringList{"sort"} << QByteArray("b\n\na") << none
+                                                              << QByteArray("a\nb\n");
 }
 
 void CliTest::tools()
@@ -116,10 +129,73 @@ void CliTest::tools()
 
     if (!second.isNull())
         writeFile(QStringLiteral("second.txt"), second);
+    // The same lines, however they come: without or with a final break,
+    // from standard input or a file, or cut over two files.
+    const qsizetype cut = input.indexOf('\n') + 1;
+    writeFile(QStringLiteral("first.txt"), input.left(cut));
+    writeFile(QStringLiteral("rest.txt"), input.mid(cut));
+    writeFile(QStringLiteral("whole.txt"), input + "\n");
+    const QList<std::pair<QStringList, QByteArray>> forms{
+        {{}, input},
+        {{}, input + "\n"},
+        {{"whole.txt"}, {}},
+        {{"first.txt", "rest.txt"}, {}},
+        {{"first.txt", "-"}, input.mid(cut)},
+    };
+    for (const auto &[files, standardInput] : forms) {
+        const CliRun result = run(arguments + files, standardInput);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.out, expected);
+        QCOMPARE(result.exitCode, 0);
+    }
+}
+
+void CliTest::emptyInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Every tool with the options it needs; an empty text is no error.
+    const QList<QStringList> calls{
+        {"prefix-suffix", "--prefix", "x"}, {"remove-line-breaks"}, {"break-after", "--after", ","},
+        {"break-every", "--every", "2"}, {"compare", "--second", "empty.txt"},
+        {"column", "--delimiter", ",", "--column", "1"}, {"case", "--to", "upper"},
+        {"merge", "--second", "empty.txt"}, {"number"}, {"dedupe"}, {"remove-empty"}, {"remove-accents"},
+        {"remove-containing", "--containing", "x"}, {"sort"}};
+    for (const QStringList &call : calls) {
+        QTest::addRow("%s: nothing", qPrintable(call.first())) << call << QByteArray() << QByteArray();
+        QTest::addRow("%s: one line break", qPrintable(call.first())) << call << QByteArray("\n") << QByteArray();
+    }
+    QTest::newRow("count: three zeros") << QStringList{"count"} << QByteArray()
+                                        << QByteArray("Number Of Characters : 0\nNumber Of Words : 0\nNumber Of Lines : 0\n");
+}
+
+void CliTest::emptyInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+
+    writeFile(QStringLiteral("empty.txt"), QByteArray());
     const CliRun result = run(arguments, input);
     QCOMPARE(result.err, QByteArray());
-    QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, expected);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(run(arguments + QStringList{"empty.txt"}).out, expected);
+}
+
+void CliTest::sortThenDedupeIsSortUnique()
+{
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += "line " + QByteArray::number((i * 7919) % 613) + (i % 3 ? " x" : "") + '\n';
+    writeFile(QStringLiteral("in.txt"), text);
+    const CliRun ours = runCliScript(QStringLiteral("\"$CLI\" sort in.txt | \"$CLI\" dedupe"), m_folder->path());
+    const CliRun theirs = runCliScript(QStringLiteral("LC_ALL=C sort -u in.txt"), m_folder->path());
+    QCOMPARE(ours.exitCode, 0);
+    QVERIFY(!theirs.out.isEmpty());
+    QCOMPARE(ours.out, theirs.out);
 }
 
 void CliTest::lineBreaks_data()
@@ -128,20 +204,23 @@ void CliTest::lineBreaks_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("LF stays LF") << QStringList() << QByteArray("b\na\n") << QByteArray("a\nb");
-    QTest::newRow("CR LF stays CR LF") << QStringList() << QByteArray("b\r\na\r\n") << QByteArray("a\r\nb");
-    QTest::newRow("lone CR gives CR LF") << QStringList() << QByteArray("b\ra") << QByteArray("a\r\nb");
-    QTest::newRow("first break decides") << QStringList() << QByteArray("c\r\nb\na") << QByteArray("a\r\nb\r\nc");
-    QTest::newRow("LF before a CR decides") << QStringList() << QByteArray("b\na\rc") << QByteArray("a\nb\nc");
-    QTest::newRow("no break gives LF") << QStringList{"--to", "upper"} << QByteArray("x") << QByteArray("X");
-    QTest::newRow("forced crlf") << QStringList{"--line-breaks", "crlf"} << QByteArray("b\na") << QByteArray("a\r\nb");
-    QTest::newRow("forced lf") << QStringList{"--line-breaks", "LF"} << QByteArray("b\r\na") << QByteArray("a\nb");
+    QTest::newRow("LF stays LF") << QStringList() << QByteArray("b\na\n") << QByteArray("a\nb\n");
+    QTest::newRow("CR LF stays CR LF") << QStringList() << QByteArray("b\r\na\r\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone CR gives CR LF") << QStringList() << QByteArray("b\ra") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("final lone CR ends the line") << QStringList() << QByteArray("b\ra\r") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("first break decides") << QStringList() << QByteArray("c\r\nb\na") << QByteArray("a\r\nb\r\nc\r\n");
+    QTest::newRow("LF before a CR decides") << QStringList() << QByteArray("b\na\rc") << QByteArray("a\nb\nc\n");
+    QTest::newRow("no break gives LF") << QStringList{"--to", "upper"} << QByteArray("x") << QByteArray("X\n");
+    QTest::newRow("forced crlf") << QStringList{"--line-breaks", "crlf"} << QByteArray("b\na") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("forced lf") << QStringList{"--line-breaks", "LF"} << QByteArray("b\r\na") << QByteArray("a\nb\n");
+    QTest::newRow("exact: no break added, none taken") << QStringList{"--exact", "--to", "upper"}
+                                                       << QByteArray("b\na\n") << QByteArray("B\nA\n");
     // The first break is looked for a read at a time.
     const QByteArray longLine(100'000, 'a');
-    QTest::newRow("first break after a long line") << QStringList() << longLine + "\r\nb" << longLine + "\r\nb";
+    QTest::newRow("first break after a long line") << QStringList() << "b\r\n" + longLine << longLine + "\r\nb\r\n";
     QTest::newRow("UTF-16 first break after a long line")
-        << QStringList() << QByteArray("\xFF\xFE") + QByteArray("a\0", 2).repeated(50'000) + QByteArray("\r\0\n\0b\0", 6)
-        << "b\r\n\xEF\xBB\xBF" + QByteArray(50'000, 'a');
+        << QStringList() << QByteArray("\xFF\xFE") + QByteArray("b\0", 2).repeated(50'000) + QByteArray("\r\0\n\0a\0", 6)
+        << "a\r\n" + QByteArray(50'000, 'b') + "\r\n";
 }
 
 void CliTest::lineBreaks()
@@ -164,36 +243,153 @@ void CliTest::readsFilesByTheWindowsRules_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("expectedErr");
 
-    QTest::newRow("UTF-16 low byte first, mark kept") << QByteArray("\xFF\xFE" "b\0\n\0a\0", 8)
-                                                      << QByteArray("a\n\xEF\xBB\xBF" "b");
-    QTest::newRow("UTF-8") << QByteArray("\xC3\xA9\nb") << QByteArray("b\n\xC3\xA9");
-    QTest::newRow("Windows-1252") << QByteArray("\xE9t\xE9\n\x80") << QByteArray("\xC3\xA9t\xC3\xA9\n\xE2\x82\xAC");
-    QTest::newRow("binary bytes are text too") << QByteArray("\x01\0\x02\n\x7F", 5) << QByteArray("\x01\0\x02\n\x7F", 5);
+    QTest::newRow("UTF-16 low byte first, mark a signature") << QByteArray("\xFF\xFE" "b\0\n\0a\0", 8)
+                                                             << QByteArray("a\nb\n") << QByteArray();
+    QTest::newRow("UTF-16 high byte first") << QByteArray("\xFE\xFF\0b\0\n\0a", 8) << QByteArray("a\nb\n")
+                                            << QByteArray();
+    QTest::newRow("UTF-8") << QByteArray("\xC3\xA9\nb") << QByteArray("b\n\xC3\xA9\n") << QByteArray();
+    QTest::newRow("UTF-8 mark is a signature") << QByteArray("\xEF\xBB\xBF" "b\na") << QByteArray("a\nb\n")
+                                               << QByteArray();
+    QTest::newRow("Windows-1252, said once") << QByteArray("x\n\xE9t\xE9\n\x80")
+                                             << QByteArray("x\n\xC3\xA9t\xC3\xA9\n\xE2\x82\xAC\n")
+                                             << QByteArray("lexiweave-cli: sort: %1: read as Windows-1252: byte 2 is not UTF-8\n");
+    QTest::newRow("binary bytes are text too") << QByteArray("\x01\0\x02\n\x7F", 5)
+                                               << QByteArray("\x01\0\x02\n\x7F\n", 6) << QByteArray();
 }
 
 void CliTest::readsFilesByTheWindowsRules()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, expectedErr);
 
     writeFile(QStringLiteral("in.txt"), bytes);
     const CliRun fromFile = run({"sort", "in.txt"});
-    QCOMPARE(fromFile.exitCode, 0);
+    QCOMPARE(fromFile.err, QByteArray(expectedErr).replace("%1", "in.txt"));
     QCOMPARE(fromFile.out, expected);
-    // Standard input is read by the same rules.
-    QCOMPARE(run({"sort"}, bytes).out, expected);
+    QCOMPARE(fromFile.exitCode, 0);
+    // Standard input is read by the same rules; --quiet keeps the notice back.
+    const CliRun fromStandardInput = run({"sort"}, bytes);
+    QCOMPARE(fromStandardInput.err, QByteArray(expectedErr).replace("%1", "standard input"));
+    QCOMPARE(fromStandardInput.out, expected);
+    const CliRun quiet = run({"sort", "--quiet", "in.txt"});
+    QCOMPARE(quiet.err, QByteArray());
+    QCOMPARE(quiet.out, expected);
+    // --exact keeps the window's text: a mark stays a character there.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        QCOMPARE(run({"sort", "--exact", "in.txt"}).out, QByteArray("a\n\xEF\xBB\xBF" "b"));
+}
+
+void CliTest::encodings_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("utf-16le without a mark") << "utf-16le" << QByteArray("b\0\n\0\xE9\0", 6)
+                                             << QByteArray("b\n\xC3\xA9\n");
+    QTest::newRow("utf-16be, its mark a signature") << "UTF-16BE" << QByteArray("\xFE\xFF\0b", 4) << QByteArray("b\n");
+    QTest::newRow("windows-1252 though it is UTF-8") << "windows-1252" << QByteArray("\xC3\xA9")
+                                                     << QByteArray("\xC3\x83\xC2\xA9\n");
+    QTest::newRow("utf-8 with a byte that is not") << "utf-8" << QByteArray("a\xE9")
+                                                   << QByteArray("a\xEF\xBF\xBD\n");
+    QTest::newRow("auto is the window's rule") << "auto" << QByteArray("\xFF\xFEx\0", 4) << QByteArray("x\n");
+}
+
+void CliTest::encodings()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, expected);
+
+    writeFile(QStringLiteral("in.txt"), bytes);
+    for (const QStringList &source : {QStringList{"in.txt"}, QStringList{"-"}}) {
+        const CliRun result = run(QStringList{"sort", "--encoding", encoding} + source, bytes);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.out, expected);
+        QCOMPARE(result.exitCode, 0);
+    }
 }
 
 void CliTest::outputFileReplacesTheOldOne()
 {
     writeFile(QStringLiteral("out.txt"), QByteArray("a much longer old text that must go entirely"));
+    QVERIFY(QFile::setPermissions(file(QStringLiteral("out.txt")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                       | QFileDevice::ReadGroup));
     const CliRun result = run({"sort", "-o", "out.txt"}, "b\na");
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QByteArray());
-    QFile out(file(QStringLiteral("out.txt")));
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), QByteArray("a\nb"));
+    QCOMPARE(contentOf(QStringLiteral("out.txt")), QByteArray("a\nb\n"));
+    struct stat status;
+    QVERIFY(::stat(QFile::encodeName(file(QStringLiteral("out.txt"))).constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 0777, 0640u);
+}
+
+void CliTest::inPlace_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("UTF-8 with LF") << QByteArray("b\na\n") << QByteArray("a\nb\n");
+    QTest::newRow("UTF-8 with its mark and CR LF") << QByteArray("\xEF\xBB\xBF" "b\r\na") << QByteArray("\xEF\xBB\xBF" "a\r\nb\r\n");
+    QTest::newRow("UTF-16 low byte first with CR LF") << QByteArray("\xFF\xFE" "b\0\r\0\n\0\xE9\0", 10)
+                                                      << QByteArray("\xFF\xFE" "b\0\r\0\n\0\xE9\0\r\0\n\0", 14);
+    QTest::newRow("UTF-16 high byte first") << QByteArray("\xFE\xFF\0b\0\n\0a", 8)
+                                            << QByteArray("\xFE\xFF\0a\0\n\0b\0\n", 10);
+    QTest::newRow("Windows-1252") << QByteArray("\xE9\r\nb") << QByteArray("b\r\n\xE9\r\n");
+}
+
+void CliTest::inPlace()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, expected);
+
+    writeFile(QStringLiteral("in.txt"), bytes);
+    QVERIFY(QFile::setPermissions(file(QStringLiteral("in.txt")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                      | QFileDevice::ReadOther));
+    const CliRun result = run({"sort", "--quiet", "-i", "in.txt"});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(contentOf(QStringLiteral("in.txt")), expected);
+    struct stat status;
+    QVERIFY(::stat(QFile::encodeName(file(QStringLiteral("in.txt"))).constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 0777, 0604u);
+}
+
+void CliTest::inPlaceGoesOnAfterAFailure()
+{
+    // The middle file fails (a line without the column; a folder nobody may
+    // write into); it stays as it was, and the others are done.
+    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("locked")));
+    writeFile(QStringLiteral("a.csv"), "1,a\n");
+    writeFile(QStringLiteral("b.csv"), "2\n");
+    writeFile(QStringLiteral("locked/c.csv"), "3,c\n");
+    writeFile(QStringLiteral("d.csv"), "4,d\n");
+    QVERIFY(QFile::setPermissions(file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const bool root = ::geteuid() == 0;
+    const QString as = root ? QStringLiteral("setpriv --reuid=nobody --regid=nogroup --clear-groups ") : QString();
+    if (root) {
+        const QString everyone = QStringLiteral("chmod -R go+rwX . && chmod 555 locked && chmod o+x %1")
+                                     .arg(m_folder->path());
+        QCOMPARE(runCliScript(everyone, m_folder->path()).exitCode, 0);
+    }
+    const CliRun result = runCliScript(
+        as + QStringLiteral("\"$CLI\" column --delimiter , --column 1 -i a.csv b.csv locked/c.csv d.csv"),
+        m_folder->path());
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(contentOf(QStringLiteral("a.csv")), QByteArray("a\n"));
+    QCOMPARE(contentOf(QStringLiteral("b.csv")), QByteArray("2\n"));
+    QCOMPARE(contentOf(QStringLiteral("locked/c.csv")), QByteArray("3,c\n"));
+    QCOMPARE(contentOf(QStringLiteral("d.csv")), QByteArray("d\n"));
+    const QList<QByteArray> problems = result.err.trimmed().split('\n');
+    QCOMPARE(problems.size(), 2);
+    QCOMPARE(problems[0], QByteArray("lexiweave-cli: column: b.csv: line 1 has no column 1 (columns count from 0)"));
+    QCOMPARE(problems[1], QByteArray("lexiweave-cli: column: Cannot write \"locked/c.csv\": Permission denied"));
+    QVERIFY(QFile::setPermissions(file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                      | QFileDevice::ExeOwner));
 }
 
 void CliTest::failuresKeepTheOutputFile_data()
@@ -201,9 +397,12 @@ void CliTest::failuresKeepTheOutputFile_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("input");
 
-    QTest::newRow("nothing to work on") << QStringList{"sort", "--output", "out.txt"} << QByteArray();
+    QTest::newRow("nothing to work on, as the window") << QStringList{"sort", "--exact", "--output", "out.txt"}
+                                                       << QByteArray();
     QTest::newRow("unreadable input") << QStringList{"sort", "-o", "out.txt", "."} << QByteArray();
     QTest::newRow("usage error") << QStringList{"sort", "-o", "out.txt", "--to", "upper"} << QByteArray("x");
+    QTest::newRow("failed step") << QStringList{"column", "--delimiter", ",", "--column", "1", "-o", "out.txt"}
+                                 << QByteArray("a,b\nc");
 }
 
 void CliTest::failuresKeepTheOutputFile()
@@ -213,10 +412,8 @@ void CliTest::failuresKeepTheOutputFile()
 
     writeFile(QStringLiteral("out.txt"), QByteArray("old"));
     QVERIFY(run(arguments, input).exitCode != 0);
-    QFile out(file(QStringLiteral("out.txt")));
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), QByteArray("old"));
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"out.txt"});
+    QCOMPARE(contentOf(QStringLiteral("out.txt")), QByteArray("old"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
 }
 
 void CliTest::toolProblems_data()
@@ -226,19 +423,26 @@ void CliTest::toolProblems_data()
     QTest::addColumn<QByteArray>("expectedOut");
     QTest::addColumn<QByteArray>("expectedErr");
 
-    const QByteArray at = "line %1 of Lexiweave2021/08/31.Form1.PushButton2_Click: ";
-    QTest::newRow("empty standard input") << QStringList{"sort"} << QByteArray() << QByteArray()
-                                          << QByteArray("lexiweave-cli: sort: You forgot to load text to convert.\n");
-    QTest::newRow("empty file") << QStringList{"dedupe", "empty.txt"} << QByteArray() << QByteArray()
-                                << QByteArray("lexiweave-cli: dedupe: You forgot to load text to convert.\n");
-    QTest::newRow("answer not a number") << QStringList{"break-every", "--every", "abc"} << QByteArray("x")
-                                         << QByteArray()
-                                         << "lexiweave-cli: break-every: " + QByteArray(at).replace("%1", "160")
-            + "Type mismatch: \"abc\" is not a number\n";
-    QTest::newRow("report keeps what was written") << QStringList{"column", "--delimiter", ",", "--column", "1"}
-                                                   << QByteArray("a,b\nc,d\ne\nf,g") << QByteArray("b\nd")
-                                                   << "lexiweave-cli: column: " + QByteArray(at).replace("%1", "222")
-            + "Subscript out of range: line 3 has no column at position 1\n";
+    const QByteArray at = "line %1 of Lexiweave2021/08/31.Form1.PushButton2_Click";
+    const QStringList column{"column", "--delimiter", ",", "--column", "1"};
+    QTest::newRow("plain words, what was written stays") << column << QByteArray("a,b\nc,d\ne\nf,g")
+                                                         << QByteArray("b\nd\n")
+                                                         << QByteArray("lexiweave-cli: column: line 3 has no column 1 (columns count from 0)\n");
+    QTest::newRow("--debug names the step") << column + QStringList{"--debug"} << QByteArray("a,b\nc")
+                                            << QByteArray("b\n")
+                                            << "lexiweave-cli: column: line 2 has no column 1 (columns count from 0) ("
+            + QByteArray(at).replace("%1", "222") + ": Subscript out of range: line 2 has no column at position 1)\n";
+    QTest::newRow("--exact words it as the window") << column + QStringList{"--exact"} << QByteArray("a,b\nc")
+                                                    << QByteArray("b")
+                                                    << "lexiweave-cli: column: " + QByteArray(at).replace("%1", "222")
+            + ": Subscript out of range: line 2 has no column at position 1\n";
+    QTest::newRow("--exact: empty input") << QStringList{"dedupe", "--exact", "empty.txt"} << QByteArray()
+                                          << QByteArray()
+                                          << QByteArray("lexiweave-cli: dedupe: You forgot to load text to convert.\n");
+    QTest::newRow("--exact: answer not a number") << QStringList{"break-every", "--exact", "--every", "abc"}
+                                                  << QByteArray("x") << QByteArray()
+                                                  << "lexiweave-cli: break-every: " + QByteArray(at).replace("%1", "160")
+            + ": Type mismatch: \"abc\" is not a number\n";
     QTest::newRow("folder as FILE") << QStringList{"sort", "."} << QByteArray() << QByteArray()
                                     << QByteArray("lexiweave-cli: sort: Path/File access error: \".\" is a folder, not a file\n");
     QTest::newRow("output into a folder") << QStringList{"sort", "-o", "."} << QByteArray("x") << QByteArray()
@@ -246,6 +450,9 @@ void CliTest::toolProblems_data()
     QTest::newRow("output into a missing folder") << QStringList{"sort", "-o", "missing/out.txt"} << QByteArray("x")
                                                   << QByteArray()
                                                   << QByteArray("lexiweave-cli: sort: Cannot write \"missing/out.txt\": No such file or directory\n");
+    QTest::newRow("in place, a character Windows-1252 lacks") << QStringList{"case", "--to", "upper", "-i", "--quiet", "w.txt"}
+                                                             << QByteArray() << QByteArray()
+                                                             << QByteArray("lexiweave-cli: case: Cannot write \"w.txt\" in Windows-1252: the result has characters it cannot hold\n");
 }
 
 void CliTest::toolProblems()
@@ -256,10 +463,12 @@ void CliTest::toolProblems()
     QFETCH(QByteArray, expectedErr);
 
     writeFile(QStringLiteral("empty.txt"), QByteArray());
+    writeFile(QStringLiteral("w.txt"), QByteArray("\xB5")); // µ, whose capital is Greek
     const CliRun result = run(arguments, input);
     QCOMPARE(result.err, expectedErr);
     QCOMPARE(result.out, expectedOut);
     QCOMPARE(result.exitCode, 1);
+    QCOMPARE(contentOf(QStringLiteral("w.txt")), QByteArray("\xB5"));
 }
 
 void CliTest::usageErrors_data()
@@ -279,12 +488,48 @@ void CliTest::usageErrors_data()
                                                   << QByteArray("--to takes upper or lower, not 'title'");
     QTest::newRow("unknown line-break style") << QStringList{"sort", "--line-breaks", "cr"}
                                               << QByteArray("--line-breaks takes lf or crlf");
+    QTest::newRow("unknown encoding") << QStringList{"sort", "--encoding", "latin-9"}
+                                      << QByteArray("--encoding takes auto, utf-8, utf-16le, utf-16be or windows-1252");
     QTest::newRow("option without its value") << QStringList{"remove-containing", "--containing"}
                                               << QByteArray("Missing value after '--containing'");
+    QTest::newRow("case without --to") << QStringList{"case"} << QByteArray("case needs --to upper|lower");
+    QTest::newRow("remove-containing with an empty text") << QStringList{"remove-containing", "--containing", ""}
+                                                          << QByteArray("remove-containing needs --containing TEXT");
+    QTest::newRow("column without --column") << QStringList{"column", "--delimiter", ","}
+                                             << QByteArray("column needs --column N");
+    QTest::newRow("column without --delimiter") << QStringList{"column", "--column", "1"}
+                                                << QByteArray("column needs --delimiter TEXT");
+    QTest::newRow("column not a number") << QStringList{"column", "--delimiter", ",", "--column", "x"}
+                                         << QByteArray("--column takes a whole number, not 'x'");
+    QTest::newRow("column below 0") << QStringList{"column", "--delimiter", ",", "--column", "-1"}
+                                    << QByteArray("--column takes a whole number of 0 or more, not '-1'");
+    QTest::newRow("break-every 0") << QStringList{"break-every", "--every", "0"}
+                                   << QByteArray("--every takes a whole number of 1 or more, not '0'");
+    QTest::newRow("break-every without --every") << QStringList{"break-every"}
+                                                 << QByteArray("break-every needs --every N");
+    QTest::newRow("break-after without --after") << QStringList{"break-after"}
+                                                 << QByteArray("break-after needs --after TEXT");
+    QTest::newRow("merge without --second") << QStringList{"merge"} << QByteArray("merge needs --second FILE");
+    QTest::newRow("compare without --second") << QStringList{"compare"} << QByteArray("compare needs --second FILE");
+    QTest::newRow("prefix-suffix without either") << QStringList{"prefix-suffix"}
+                                                  << QByteArray("prefix-suffix needs --prefix TEXT, --suffix TEXT or both");
     QTest::newRow("missing FILE") << QStringList{"sort", "nowhere.txt"} << QByteArray("nowhere.txt: no such file");
     QTest::newRow("missing second FILE") << QStringList{"merge", "--second", "nowhere.txt"}
                                          << QByteArray("nowhere.txt: no such file");
-    QTest::newRow("two FILEs") << QStringList{"sort", "a", "b"} << QByteArray("more than one FILE: 'b'");
+    QTest::newRow("missing among FILEs") << QStringList{"sort", "-", "nowhere.txt"}
+                                         << QByteArray("nowhere.txt: no such file");
+    QTest::newRow("standard input as FILE and second text") << QStringList{"merge", "--second", "-"}
+                                                            << QByteArray("standard input is named more than once");
+    QTest::newRow("standard input by its device name") << QStringList{"compare", "--second", "/dev/stdin", "-"}
+                                                       << QByteArray("standard input is named more than once");
+    QTest::newRow("standard input twice among FILEs") << QStringList{"sort", "-", "-"}
+                                                      << QByteArray("standard input is named more than once");
+    QTest::newRow("empty output name") << QStringList{"sort", "-o", ""}
+                                       << QByteArray("-o takes a FILE name ('-' is standard output)");
+    QTest::newRow("in place with -o") << QStringList{"sort", "-i", "-o", "x", "a"}
+                                      << QByteArray("-i replaces each FILE: it takes no -o");
+    QTest::newRow("in place of standard input") << QStringList{"sort", "-i"}
+                                                << QByteArray("-i needs FILEs to replace");
     QTest::newRow("converter timeout of 0") << QStringList{"remove-accents", "--converter-timeout", "0"}
                                             << QByteArray("--converter-timeout takes a whole number of seconds above 0, not '0'");
     QTest::newRow("negative converter timeout") << QStringList{"remove-accents", "--converter-timeout=-5"}
@@ -306,7 +551,7 @@ void CliTest::usageErrors()
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QByteArray());
     QVERIFY2(result.err.startsWith("lexiweave-cli: " + reason), result.err.constData());
-    QVERIFY2(result.err.contains("\nUsage: lexiweave-cli TOOL [OPTIONS] [FILE]\n"), result.err.constData());
+    QVERIFY2(result.err.contains("\nUsage: lexiweave-cli TOOL [OPTIONS] [FILE...]\n"), result.err.constData());
 }
 
 void CliTest::informationCalls_data()
@@ -319,11 +564,12 @@ void CliTest::informationCalls_data()
                                             "sort                Sort Text Lines\n"};
     QTest::newRow("version") << QStringList{"--version"} << QByteArrayList{"lexiweave-cli 1.0\n"};
     QTest::newRow("help") << QStringList{"--help"}
-                          << QByteArrayList{"Usage: lexiweave-cli TOOL [OPTIONS] [FILE]\n", "--output", "dedupe "};
+                          << QByteArrayList{"Usage: lexiweave-cli TOOL [OPTIONS] [FILE...]\n", "--output", "--in-place",
+                                            "--exact", "dedupe "};
     QTest::newRow("tool help") << QStringList{"column", "--help"}
-                               << QByteArrayList{"Usage: lexiweave-cli column [OPTIONS] [FILE]\n",
+                               << QByteArrayList{"Usage: lexiweave-cli column [OPTIONS] [FILE...]\n",
                                                  "Delimited Column Extractor Tool", "--delimiter <TEXT>",
-                                                 "--column <N>"};
+                                                 "--column <N>", "count from 0"};
     QTest::newRow("accent tool help") << QStringList{"remove-accents", "--help"}
                                       << QByteArrayList{"Remove Letter Accents", "--converter-timeout <SECONDS>"};
 }
@@ -350,9 +596,9 @@ void CliTest::largeInput()
     const QByteArray answer = QByteArray("x").repeated(128 * 1024 - 1);
     const CliRun result = run({"prefix-suffix", "--prefix", QString::fromLatin1(answer)}, line);
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.out.size(), answer.size() + line.size());
+    QCOMPARE(result.out.size(), answer.size() + line.size() + 1);
     QVERIFY(result.out.startsWith(answer + "abc,"));
-    QVERIFY(result.out.endsWith("abc,abc,"));
+    QVERIFY(result.out.endsWith("abc,abc,\n"));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

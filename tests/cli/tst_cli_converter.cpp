@@ -9,8 +9,9 @@
 
 #include <signal.h>
 
-// lexiweave-cli remove-accents with stand-ins for the converter, each beside
-// a copy of the real program (it looks for the converter beside itself):
+// lexiweave-cli remove-accents --exact (which runs the converter program as
+// the window does) with stand-ins for the converter, each beside a copy of
+// the real program (it looks for the converter beside itself):
 // converters that fail, crash, chatter and hang, and signals that arrive
 // while one runs. Every exchange folder is made in a temporary folder of the
 // test's own, so that its removal can be seen.
@@ -97,7 +98,7 @@ void CliConverterTest::standIns()
     const QString folder = m_root->filePath(QStringLiteral("program"));
     const QString pidFile = m_root->filePath(QStringLiteral("pid"));
     const QString program = cliBesideConverterStandIn(folder, QString(script).replace(QStringLiteral("PIDFILE"), pidFile));
-    const CliRun run = runCliAt(program, QStringList{"remove-accents"} + options, "crème\nbrûlée");
+    const CliRun run = runCliAt(program, QStringList{"remove-accents", "--exact"} + options, "crème\nbrûlée");
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, out);
     if (problem.isEmpty()) {
@@ -135,7 +136,7 @@ void CliConverterTest::terminationSignals()
                                                       hangingConverterScript(pidFile, beforeWaiting));
     QProcess cli;
     cli.setProcessEnvironment(environment());
-    cli.start(program, {"remove-accents"});
+    cli.start(program, {"remove-accents", "--exact"});
     QVERIFY(cli.waitForStarted());
     cli.write("the user's text");
     cli.closeWriteChannel();

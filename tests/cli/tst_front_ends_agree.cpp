@@ -7,7 +7,10 @@
 #include <QTest>
 
 // One table of runs through both front ends: the scripted window host and the
-// real lexiweave-cli, which must give the same bytes and the same verdict.
+// real lexiweave-cli, which must give the same bytes and the same verdict:
+// with --exact the window's result itself; without it the Unix view of the
+// same run (the input with one more line break, which ends its last line;
+// the result with a line break after it).
 class FrontEndsAgreeTest : public QObject
 {
     Q_OBJECT
@@ -78,11 +81,16 @@ void FrontEndsAgreeTest::sameResults()
         secondFile.write(second.toUtf8());
         arguments << QStringLiteral("--second") << secondFile.fileName();
     }
-    const CliRun cli = runCli(arguments, input.toUtf8());
-
-    QCOMPARE(cli.out, window.results.toUtf8());
     const bool windowSucceeded = window.reports.isEmpty() && window.messages == QStringList{"Done."};
-    QCOMPARE(cli.exitCode, windowSucceeded ? 0 : 1);
+    const CliRun exact = runCli(arguments + QStringList{QStringLiteral("--exact")}, input.toUtf8());
+    QCOMPARE(exact.out, window.results.toUtf8());
+    QCOMPARE(exact.exitCode, windowSucceeded ? 0 : 1);
+
+    const CliRun unix = runCli(arguments, (input + QStringLiteral("\r\n")).toUtf8());
+    if (unix.exitCode == 2)
+        return; // answers the window takes as given, and the command line refuses up front
+    QCOMPARE(unix.out, window.results.isEmpty() ? QByteArray() : window.results.toUtf8() + "\r\n");
+    QCOMPARE(unix.exitCode, windowSucceeded ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(FrontEndsAgreeTest)

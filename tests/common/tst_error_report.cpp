@@ -32,7 +32,7 @@ void ErrorReportTest::reportText()
     QFETCH(QString, description);
     QFETCH(QString, expectedStart);
 
-    const QString text = errorReportText({ProcedurePath::Form1_Form_Load, 158, description});
+    const QString text = errorReportText({ProcedurePath::Form1_Form_Load, 158, description, {}});
     QCOMPARE(text, expectedStart + "Lexiweave2021/08/31.Form1.Form_Load at line 158\r\r"
                        "Please email screenshot of this message to " + supportAddress());
 }
@@ -54,8 +54,8 @@ void ErrorReportTest::failingStepsAreReportedAndTheProcedureGoesOn()
 
     QCOMPARE(ran, (QStringList{"100 began", "102", "106"}));
     QCOMPARE(reports.size(), 2);
-    QCOMPARE(reports[0], (ErrorReport{ProcedurePath::Form2_PushButton6_Click, 100, QStringLiteral("first")}));
-    QCOMPARE(reports[1], (ErrorReport{ProcedurePath::Form2_PushButton6_Click, 104, QStringLiteral("second")}));
+    QCOMPARE(reports[0], (ErrorReport{ProcedurePath::Form2_PushButton6_Click, 100, QStringLiteral("first"), {}}));
+    QCOMPARE(reports[1], (ErrorReport{ProcedurePath::Form2_PushButton6_Click, 104, QStringLiteral("second"), {}}));
 }
 
 void ErrorReportTest::failedTestLeadsIntoItsBlock()
@@ -66,7 +66,7 @@ void ErrorReportTest::failedTestLeadsIntoItsBlock()
     QVERIFY(procedure.test(302, []() -> bool { throw Failure("cannot tell"); }));
     QVERIFY(!procedure.test(304, [] { return false; }));
     QVERIFY(procedure.test(306, [] { return true; }));
-    QCOMPARE(reports, (QList<ErrorReport>{{ProcedurePath::Form1_PushButton2_Click, 302, QStringLiteral("cannot tell")}}));
+    QCOMPARE(reports, (QList<ErrorReport>{{ProcedurePath::Form1_PushButton2_Click, 302, QStringLiteral("cannot tell"), {}}}));
 }
 
 void ErrorReportTest::outOfMemoryIsDescribed()
@@ -74,7 +74,7 @@ void ErrorReportTest::outOfMemoryIsDescribed()
     QList<ErrorReport> reports;
     Procedure procedure(ProcedurePath::Form1_PushButton3_Click, [&](const ErrorReport &report) { reports << report; });
     procedure.step(110, [] { throw std::bad_alloc(); });
-    QCOMPARE(reports, (QList<ErrorReport>{{ProcedurePath::Form1_PushButton3_Click, 110, QStringLiteral("Out of memory")}}));
+    QCOMPARE(reports, (QList<ErrorReport>{{ProcedurePath::Form1_PushButton3_Click, 110, QStringLiteral("Out of memory"), {}}}));
 }
 
 QTEST_GUILESS_MAIN(ErrorReportTest)

@@ -3,10 +3,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 // The file routines on real files in a temporary folder.
@@ -20,8 +25,11 @@ private slots:
     void readsBytesAsText();
     void missingPathReadsAsEmptyText();
     void unreadablePathsFail();
+    void filesOfNoSizeAreRead();
     void writeReplacesWholeFileWithUtf8();
     void writeThatCannotHappenFailsAndKeepsTheOldFile();
+    void writeFailureNamesTheSystemsReason();
+    void writeKeepsModeAndLink();
     void writeThenReadKeepsEveryCharacter();
     void removeFile();
     void fileExists();
@@ -127,6 +135,24 @@ void TextFilesTest::unreadablePathsFail()
     QVERIFY_THROWS_EXCEPTION(Failure, ReadTextFile(path("locked.txt")));
 }
 
+void TextFilesTest::filesOfNoSizeAreRead()
+{
+    // Sizes say 0 here, yet there is text: only reading tells.
+    const QString status = ReadTextFile(QStringLiteral("/proc/self/status"));
+    QVERIFY2(status.startsWith(u"Name:"), qPrintable(status.left(40)));
+
+    const QByteArray pipe = QFile::encodeName(path("pipe"));
+    QVERIFY(mkfifo(pipe.constData(), 0600) == 0);
+    std::thread writer([&pipe] {
+        const int handle = ::open(pipe.constData(), O_WRONLY);
+        [[maybe_unused]] const ssize_t written = ::write(handle, "from a pipe", 11);
+        ::close(handle);
+    });
+    const QString fromPipe = ReadTextFile(path("pipe"));
+    writer.join();
+    QCOMPARE(fromPipe, QStringLiteral("from a pipe"));
+}
+
 void TextFilesTest::writeReplacesWholeFileWithUtf8()
 {
     writeBytes("out.txt", QByteArray(100, 'x'));
@@ -150,6 +176,49 @@ void TextFilesTest::writeThatCannotHappenFailsAndKeepsTheOldFile()
     QVERIFY(mkfifo(QFile::encodeName(path("pipe")).constData(), 0600) == 0);
     QVERIFY_THROWS_EXCEPTION(Failure, WriteTextFile(u"x", path("pipe")));
     QVERIFY(QFileInfo(path("pipe")).exists() && !QFileInfo(path("pipe")).isFile());
+}
+
+void TextFilesTest::writeFailureNamesTheSystemsReason()
+{
+    // A result larger than every buffer on the way, past the largest file
+    // this process may write: the system's reason, the old file untouched,
+    // nothing left beside it.
+    writeBytes("out.txt", "old");
+    QString description;
+    {
+        struct rlimit old;
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const auto restore = qScopeGuard([&old] {
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, SIG_DFL);
+        });
+        struct rlimit small = old;
+        small.rlim_cur = 1 << 20;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        try {
+            WriteTextFile(QString(3 << 20, u'x'), path("out.txt"));
+        } catch (const Failure &failure) {
+            description = failure.description();
+        }
+    }
+    QCOMPARE(description, QStringLiteral("Cannot write \"%1\": File too large").arg(path("out.txt")));
+    QCOMPARE(ReadTextFile(path("out.txt")), QStringLiteral("old"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+}
+
+void TextFilesTest::writeKeepsModeAndLink()
+{
+    writeBytes("target.txt", "old");
+    QVERIFY(QFile::setPermissions(path("target.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ReadOther));
+    QVERIFY(QFile::link(path("target.txt"), path("link.txt")));
+    WriteTextFile(u"new", path("link.txt"));
+    QVERIFY(QFileInfo(path("link.txt")).isSymLink());
+    QCOMPARE(ReadTextFile(path("target.txt")), QStringLiteral("new"));
+    struct stat status;
+    QVERIFY(::stat(QFile::encodeName(path("target.txt")).constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 0777, 0604u);
 }
 
 void TextFilesTest::writeThenReadKeepsEveryCharacter()

@@ -32,6 +32,8 @@ private slots:
     void pointerPicture();
     void unloadablePointerPictureIsReported();
     void everyShowingIsFresh();
+    void keyboardAlone_data();
+    void keyboardAlone();
 };
 
 void MultilineDialogTest::layout_data()
@@ -101,9 +103,12 @@ static void enterText(TextBox *box, Entry entry, const QString &text)
 {
     switch (entry) {
     case Entry::Typed:
-        // '\n' stands for Return, '\v' for Shift+Return.
+        // '\n' stands for Return, '\v' for Shift+Return; a tab is typed with
+        // its own key, since Tab moves the focus.
         for (QChar c : text) {
-            if (c == u'\n')
+            if (c == u'\t')
+                QTest::keyClick(box, TextBox::typeTabKey.key(), TextBox::typeTabKey.keyboardModifiers());
+            else if (c == u'\n')
                 QTest::keyClick(box, Qt::Key_Return);
             else if (c == u'\v')
                 QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
@@ -272,6 +277,52 @@ void MultilineDialogTest::everyShowingIsFresh()
     QCOMPARE(showings[0].title, "Text to compare");
     QCOMPARE(showings[1].title, "Text To Merge");
     QVERIFY(window.findChildren<Form2 *>().isEmpty()); // unloaded once closed
+}
+
+void MultilineDialogTest::keyboardAlone_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Ctrl+Return is OK") << Form2::okKey << int(QDialog::Accepted) << "a\tb";
+    QTest::newRow("Escape is Cancel") << QKeyCombination(Qt::Key_Escape) << int(QDialog::Rejected) << "";
+}
+
+// Tab goes round the box and the two buttons; the named key types a tab;
+// the dialog closes with a key from inside its box.
+void MultilineDialogTest::keyboardAlone()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(int, result);
+    QFETCH(QString, stored);
+
+    strMultilineText = QStringLiteral("earlier text");
+    Form2 dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *box = child<TextBox>(dialog, "Text3");
+    QCOMPARE(QApplication::focusWidget(), box);
+
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"PushButton6", "PushButton3", "Text3"}));
+    QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), "PushButton3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    QTest::keyClicks(box, "a");
+    QTest::keyClick(box, TextBox::typeTabKey.key(), TextBox::typeTabKey.keyboardModifiers());
+    QTest::keyClicks(box, "b");
+    QCOMPARE(box->boxText(), "a\tb");
+    QCOMPARE(child<QPushButton>(dialog, "PushButton6")->toolTip(), "OK (Ctrl+Return)");
+
+    QTest::keyClick(box, key.key(), key.keyboardModifiers());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), result);
+    QCOMPARE(strMultilineText, stored);
 }
 
 QTEST_MAIN(MultilineDialogTest)

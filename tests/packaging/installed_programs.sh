@@ -20,8 +20,22 @@ done
 
 list=$(PATH=$usr/bin:$PATH lexiweave-cli --list)
 [[ $list == *"sort                Sort Text Lines"* ]] || fail "--list printed: $list"
-accents=$(printf 'crème brûlée' | PATH=$usr/bin:$PATH lexiweave-cli remove-accents)
+accents=$(printf 'crème brûlée' | PATH=$usr/bin:$PATH lexiweave-cli remove-accents --exact)
 [[ $accents == "creme brulee" ]] || fail "the installed converter gave: $accents"
+
+# Completion, as a bash started with the installed script offers it.
+completion=$usr/share/bash-completion/completions/lexiweave-cli
+complete_line() {
+  bash --norc -c 'source "$1"; shift; complete -p lexiweave-cli >/dev/null || exit 1
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _lexiweave_cli; echo "${COMPREPLY[*]}"' _ "$completion" "$@"
+}
+[[ $(complete_line lexiweave-cli col) == column ]] || fail "tool names: $(complete_line lexiweave-cli col)"
+[[ $(complete_line lexiweave-cli column --del) == --delimiter ]] || fail "a tool's options"
+[[ $(complete_line lexiweave-cli case --to u) == upper ]] || fail "an option's values"
+[[ $(complete_line lexiweave-cli -o x sort --prefix) == "" ]] || fail "another tool's option"
+[[ $(cd "$usr/lib/lexiweave" && complete_line lexiweave-cli sort Samp) == Sample.txt ]] || fail "file names"
+[[ -f $usr/share/zsh/vendor-completions/_lexiweave-cli && -f $usr/share/fish/vendor_completions.d/lexiweave-cli.fish ]] \
+  || fail "no zsh or fish completion"
 
 desktop-file-validate "$usr"/share/applications/*.desktop || fail "desktop entry"
 appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml > /dev/null || fail "AppStream metadata"

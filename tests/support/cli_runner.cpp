@@ -13,17 +13,10 @@ QString programFolder()
     return QFileInfo(cliProgram()).absolutePath();
 }
 
-CliRun runCli(const QStringList &arguments, const QByteArray &standardInput, const QString &workingFolder)
-{
-    return runCliAt(cliProgram(), arguments, standardInput, workingFolder);
-}
+namespace {
 
-CliRun runCliAt(const QString &program, const QStringList &arguments, const QByteArray &standardInput,
-                const QString &workingFolder)
+CliRun finish(QProcess &process, const QByteArray &standardInput)
 {
-    QProcess process;
-    process.setWorkingDirectory(workingFolder);
-    process.start(program, arguments);
     CliRun run;
     if (!process.waitForStarted())
         return run;
@@ -35,4 +28,31 @@ CliRun runCliAt(const QString &program, const QStringList &arguments, const QByt
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+} // namespace
+
+CliRun runCli(const QStringList &arguments, const QByteArray &standardInput, const QString &workingFolder)
+{
+    return runCliAt(cliProgram(), arguments, standardInput, workingFolder);
+}
+
+CliRun runCliAt(const QString &program, const QStringList &arguments, const QByteArray &standardInput,
+                const QString &workingFolder)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingFolder);
+    process.start(program, arguments);
+    return finish(process, standardInput);
+}
+
+CliRun runCliScript(const QString &script, const QString &workingFolder)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingFolder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CLI"), cliProgram());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    return finish(process, {});
 }

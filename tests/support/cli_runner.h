@@ -24,3 +24,8 @@ CliRun runCli(const QStringList &arguments, const QByteArray &standardInput = {}
 // The same with another copy of the program.
 CliRun runCliAt(const QString &program, const QStringList &arguments, const QByteArray &standardInput = {},
                 const QString &workingFolder = {});
+
+// Runs a shell script, with $CLI naming the program, for what only a shell
+// can set up: closed or redirected streams, resource limits, names that are
+// not UTF-8. Standard input is empty.
+CliRun runCliScript(const QString &script, const QString &workingFolder);

@@ -159,7 +159,7 @@ void RunCommandTest::failingStepIsReportedAndTheRunStillEnds()
 
     // The prefix was lost with its failed step; the suffix prompt still came.
     QCOMPARE(host.reports,
-             (QList<ErrorReport>{{ProcedurePath::Form1_PushButton2_Click, 120, QStringLiteral("Prompt failed")}}));
+             (QList<ErrorReport>{{ProcedurePath::Form1_PushButton2_Click, 120, QStringLiteral("Prompt failed"), {}}}));
     QCOMPARE(host.results, "xs");
     QCOMPARE(host.pointers, (QList<Pointer>{Pointer::Busy, Pointer::Default}));
     QCOMPARE(host.messages, QStringList{"Done."});

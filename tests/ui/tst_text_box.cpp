@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -25,6 +26,8 @@ private slots:
     void editorLineCommandsAreOff_data();
     void editorLineCommandsAreOff();
     void looksLikeItsWindow();
+    void takesAThemeChangedMeanwhile();
+    void tabMovesTheFocusAndHasAKeyOfItsOwn();
     void deletingTakesWholeCharacters_data();
     void deletingTakesWholeCharacters();
     void largeTextShowsItsEndAtOnce_data();
@@ -51,6 +54,40 @@ void TextBoxTest::init()
 void TextBoxTest::cleanup()
 {
     m_window.reset();
+}
+
+void TextBoxTest::takesAThemeChangedMeanwhile()
+{
+    QPalette dark = m_window->palette();
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    m_window->setPalette(dark);
+    QCOMPARE(m_box->paper(), QColor(0x1E, 0x1E, 0x1E));
+    QCOMPARE(m_box->color(), QColor(0xEE, 0xEE, 0xEE));
+}
+
+void TextBoxTest::tabMovesTheFocusAndHasAKeyOfItsOwn()
+{
+    auto *next = new QPushButton(QStringLiteral("next"), m_window.get());
+    next->show();
+    m_box->setBoxText(u"ab");
+    QTest::keyClick(m_box, Qt::Key_Right);
+    QTest::keyClick(m_box, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+    QTest::keyClick(next, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), m_box);
+    QCOMPARE(m_box->boxText(), "ab");
+
+    QTest::keyClick(m_box, TextBox::typeTabKey.key(), TextBox::typeTabKey.keyboardModifiers());
+    QCOMPARE(m_box->boxText(), "a\tb");
+    QCOMPARE(QApplication::focusWidget(), m_box);
+    // A pasted tab stays a tab, and replaces a selection as typing does.
+    QApplication::clipboard()->setText(QStringLiteral("\tx\t"));
+    QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_box->boxText(), "a\t\tx\tb");
+    m_box->selectAll();
+    QTest::keyClick(m_box, TextBox::typeTabKey.key(), TextBox::typeTabKey.keyboardModifiers());
+    QCOMPARE(m_box->boxText(), "\t");
 }
 
 // Texts set or pasted, and what the tools read of them.

@@ -1,0 +1,84 @@
+#include "cli/input_text.h"
+
+#include "cli/native_arguments.h"
+#include "common/failure.h"
+#include "common/file_replacement.h"
+#include "common/utf8_sequences.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+InputText fromBytes(QByteArray bytes, std::optional<TextEncoding> encoding)
+{
+    InputText input;
+    if (encoding) {
+        input.encoding = *encoding;
+        input.text = decodeTextBytesAs(bytes, *encoding, ReadBreaks::CrLf);
+    } else {
+        input.text = decodeTextBytes(bytes, ReadBreaks::CrLf, &input.encoding);
+        if (input.encoding == TextEncoding::Windows1252)
+            input.notUtf8At = wellFormedUtf8Prefix(bytes);
+    }
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    input.lineBreaks = lineBreakStyleOf(in);
+    return input;
+}
+
+QByteArray readStandardInput()
+{
+    QFile in;
+    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
+    QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+bool isMissingFile(const QString &argument)
+{
+    struct stat status;
+    return argument != u"-" && ::stat(nativeName(argument).constData(), &status) != 0
+        && (errno == ENOENT || errno == ENOTDIR);
+}
+
+InputText readInputText(const QString &file, std::optional<TextEncoding> encoding)
+{
+    if (file == u"-")
+        return fromBytes(readStandardInput(), encoding);
+
+    const QString shown = shownName(file);
+    const int handle = ::open(nativeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(shown, systemErrorText(errno)));
+    QFile in;
+    in.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    struct stat status;
+    ::fstat(handle, &status);
+    if (S_ISDIR(status.st_mode))
+        throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file").arg(shown));
+    // A pipe or device is read once: its bytes give the text and the style.
+    if (!S_ISREG(status.st_mode) || encoding)
+        return fromBytes(readFileBytes(in, shown), encoding);
+
+    // A plain file is read twice: once for its first break, which the text
+    // no longer shows, and once to be decoded as it is read.
+    InputText input;
+    input.lineBreaks = lineBreakStyleOf(in);
+    input.text = readFileText(in, shown, ReadBreaks::CrLf, &input.encoding);
+    if (input.encoding == TextEncoding::Windows1252) {
+        in.seek(0);
+        input.notUtf8At = wellFormedUtf8Prefix(readFileBytes(in, shown));
+    }
+    return input;
+}

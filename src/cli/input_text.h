@@ -1,0 +1,27 @@
+#pragma once
+
+#include "cli/line_breaks.h"
+#include "common/text_files.h"
+
+#include <QString>
+
+#include <optional>
+
+// One input as the command line read it.
+struct InputText
+{
+    QString text; // every line break CR LF, as the tools take it
+    std::optional<LineBreakStyle> lineBreaks; // the style of its first break
+    TextEncoding encoding = TextEncoding::Utf8;
+    qint64 notUtf8At = -1; // read as Windows-1252 by the rules: the first byte that is not UTF-8
+};
+
+// True when nothing exists by that name (a FILE that is not "-").
+bool isMissingFile(const QString &argument);
+
+// The text of a file, or of standard input for "-", in the given encoding or
+// by the window's reading rules (UTF-16 after its mark, else UTF-8, else
+// Windows-1252); a byte-order mark stays as U+FEFF. Names are arguments as
+// command-line text (native_arguments.h). Throws Failure when it cannot be
+// read.
+InputText readInputText(const QString &file, std::optional<TextEncoding> encoding = std::nullopt);

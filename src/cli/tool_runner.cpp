@@ -1,0 +1,160 @@
+#include "cli/tool_runner.h"
+
+#include "cli/command_line_host.h"
+#include "cli/input_text.h"
+#include "cli/native_arguments.h"
+#include "cli/standard_streams.h"
+#include "cli/text_streams.h"
+#include "common/failure.h"
+#include "tools/counting_tools.h"
+#include "tools/run_command.h"
+
+#include <sys/stat.h>
+
+#include <new>
+
+namespace {
+
+// The inputs as one text in the window's form.
+struct WindowInput
+{
+    QString text;
+    std::optional<LineBreakStyle> lineBreaks; // of the first break of them all
+    TextEncoding encoding = TextEncoding::Utf8; // of the first input
+    bool signature = false; // the first input began with a byte-order mark
+};
+
+QString subjectName(const QString &file)
+{
+    return file == u"-" ? QStringLiteral("standard input") : shownName(file);
+}
+
+// Joins the inputs as `cat` would, except that an input without a final
+// line break still ends its last line. Without --exact the Unix view is
+// mapped to the window's at this edge: a leading byte-order mark is the
+// encoding's signature, not text, and a final line break ends the last line
+// instead of starting an empty one.
+WindowInput readInputs(const CommandLineRequest &request, const QStringList &files)
+{
+    WindowInput joined;
+    for (const QString &file : files) {
+        InputText input = readInputText(file, request.encoding);
+        if (input.notUtf8At >= 0 && !request.quiet) {
+            printProblem(request.tool->shortName,
+                         QStringLiteral("%1: read as Windows-1252: byte %2 is not UTF-8")
+                             .arg(subjectName(file), QString::number(input.notUtf8At)));
+        }
+        const bool signed_ = !request.exact && input.text.startsWith(QChar::ByteOrderMark);
+        if (signed_)
+            input.text.remove(0, 1);
+        if (&file == &files.first()) {
+            joined.encoding = input.encoding;
+            joined.signature = signed_;
+        }
+        if (!joined.lineBreaks)
+            joined.lineBreaks = input.lineBreaks;
+        if (joined.text.isEmpty()) {
+            joined.text = std::move(input.text);
+            continue;
+        }
+        if (!joined.text.endsWith(u"\r\n"))
+            joined.text.append(u"\r\n");
+        joined.text.append(input.text);
+    }
+    if (!request.exact && joined.text.endsWith(u"\r\n"))
+        joined.text.chop(2);
+    return joined;
+}
+
+// One run of the tool on `files` as one text, its result to `output`; with
+// `inPlace` in the first file's own encoding. A result replaces a FILE only
+// when the run succeeded (or --partial asks for what the tool wrote);
+// standard output gets what the tool wrote in any case.
+int runOn(const CommandLineRequest &request, const QStringList &files, const QString &output, bool inPlace)
+{
+    const CatalogueEntry &tool = *request.tool;
+    const QString subject = inPlace ? subjectName(files.first()) : QString();
+    try {
+        WindowInput input = readInputs(request, files);
+        const QString secondText =
+            request.secondTextFile ? readInputs(request, {*request.secondTextFile}).text : QString();
+        OutputForm form;
+        form.lineBreaks = request.lineBreaks.value_or(input.lineBreaks.value_or(LineBreakStyle::Lf));
+        if (inPlace) {
+            form.encoding = input.encoding;
+            form.signature = input.signature;
+        }
+        // Empty input is an ordinary input for a filter.
+        if (!request.exact && input.text.isEmpty()) {
+            const QString result = tool.shortName == u"count" ? countsText(0, 0, 0) : QString();
+            form.finalBreak = !result.isEmpty();
+            writeOutputText(result, form, output);
+            return Success;
+        }
+
+        CommandLineHost host(tool, std::move(input.text), request.answers, secondText,
+                             {request.exact, request.debug, subject});
+        host.setConverterTimeLimit(request.converterTimeLimit);
+        RunCommand().run(host);
+        host.dropInput();
+        const bool toStandardOutput = !inPlace && (output.isEmpty() || output == u"-");
+        if (host.hasResults() && (!host.failed() || toStandardOutput || request.partial)) {
+            const QString results = host.takeResults();
+            form.finalBreak = !request.exact && !results.isEmpty();
+            writeOutputText(results, form, output);
+        }
+        return host.failed() ? Failed : Success;
+    } catch (const Failure &failure) {
+        printProblem(tool.shortName, failure.description());
+    } catch (const std::bad_alloc &) {
+        printProblem(tool.shortName, subject.isEmpty() ? outOfMemoryText : subject + QStringLiteral(": ") + outOfMemoryText);
+    }
+    return Failed;
+}
+
+bool isRegularFile(const QString &file)
+{
+    struct stat status;
+    return ::stat(nativeName(file).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+int usageFailure(const QString &reason)
+{
+    printToStandardError(QStringLiteral("lexiweave-cli: %1\n%2\nTry 'lexiweave-cli --help' for more information.\n")
+                             .arg(reason, usageLine()));
+    return Usage;
+}
+
+int runTool(const CommandLineRequest &request)
+{
+    QStringList inputs = request.inputFiles;
+    if (request.secondTextFile)
+        inputs.append(*request.secondTextFile);
+    qsizetype standardInputs = 0;
+    for (const QString &file : inputs) {
+        if (isMissingFile(file))
+            return usageFailure(QStringLiteral("%1: no such file").arg(shownName(file)));
+        standardInputs += namesStandardInput(file) ? 1 : 0;
+    }
+    if (standardInputs > 1)
+        return usageFailure(QStringLiteral("standard input is named more than once"));
+
+    if (!request.inPlace)
+        return runOn(request, request.inputFiles, request.outputFile, false);
+
+    // Each file on its own: one that fails stays as it was, and the others go on.
+    int status = Success;
+    for (const QString &file : request.inputFiles) {
+        if (!isRegularFile(file)) {
+            printProblem(request.tool->shortName,
+                         QStringLiteral("%1: only a regular file can be replaced").arg(subjectName(file)));
+            status = Failed;
+            continue;
+        }
+        if (runOn(request, {file}, file, true) != Success)
+            status = Failed;
+    }
+    return status;
+}

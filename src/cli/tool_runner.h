@@ -1,0 +1,12 @@
+#pragma once
+
+#include "cli/command_line.h"
+
+// Runs the request's tool: reads its inputs, maps them to the window's text,
+// runs the tool on the engine and writes the result. Returns the exit status.
+int runTool(const CommandLineRequest &request);
+
+enum ExitStatus { Success = 0, Failed = 1, Usage = 2 };
+
+// Prints the reason and the usage line; returns Usage.
+int usageFailure(const QString &reason);
