@@ -36,10 +36,11 @@ done
 ((${#missing[@]} > 0)) || exit 0
 
 install="apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ${missing[*]}"
-echo "Installing: ${missing[*]}"
 if [[ $(id -u) -eq 0 ]]; then
+  echo "Installing: ${missing[*]}"
   bash -c "$install"
 elif command -v sudo > /dev/null; then
+  echo "Installing: ${missing[*]}"
   sudo bash -c "$install"
 else
   echo "These Debian packages are missing, and installing them needs root. Run as root:" >&2

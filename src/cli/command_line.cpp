@@ -61,8 +61,8 @@ QCommandLineOption secondTextOption()
 QCommandLineOption converterTimeout()
 {
     return QCommandLineOption(converterTimeoutOption,
-                              QStringLiteral("End the accent converter and fail when it runs longer than SECONDS "
-                                             "(by default it may take as long as it needs)."),
+                              QStringLiteral("With --exact: end the accent converter program and fail when it runs "
+                                             "longer than SECONDS (by default it may take as long as it needs)."),
                               QStringLiteral("SECONDS"));
 }
 
@@ -339,6 +339,9 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
     }
 
     request.exact = parser.isSet(exactOption);
+    if (request.converterTimeLimit && !request.exact)
+        return usageError(QStringLiteral("--%1 needs --exact: only then is the converter program run")
+                              .arg(converterTimeoutOption));
     if (!request.exact) {
         if (const QString problem = problemWithAnswers(tool, parser); !problem.isEmpty())
             return usageError(problem);

@@ -6,6 +6,7 @@
 #include "cli/standard_streams.h"
 #include "cli/text_streams.h"
 #include "common/failure.h"
+#include "dediacrit/accent_removal.h"
 #include "tools/counting_tools.h"
 #include "tools/run_command.h"
 
@@ -89,6 +90,15 @@ int runOn(const CommandLineRequest &request, const QStringList &files, const QSt
             const QString result = tool.shortName == u"count" ? countsText(0, 0, 0) : QString();
             form.finalBreak = !result.isEmpty();
             writeOutputText(result, form, output);
+            return Success;
+        }
+
+        // The converter's own routine, in this process: what the window's
+        // exchange with the converter program gives, without its files.
+        if (!request.exact && tool.shortName == u"remove-accents") {
+            const QString results = removeAccents(withLoneSurrogatesReplaced(std::move(input.text)));
+            form.finalBreak = !results.isEmpty();
+            writeOutputText(results, form, output);
             return Success;
         }
 

@@ -154,3 +154,16 @@ QString removeAccents(QStringView text)
         unit = QChar(withoutStroke(unit.unicode()));
     return result;
 }
+
+QString withLoneSurrogatesReplaced(QString text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (unit.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}

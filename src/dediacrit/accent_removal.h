@@ -11,3 +11,8 @@
 // surrogate that loses its marks right before a low surrogate: it becomes
 // U+FFFD instead of pairing with it).
 QString removeAccents(QStringView text);
+
+// The text as the converter program receives it, through a UTF-8 file that
+// has no form for a lone surrogate: each becomes U+FFFD, which marks where
+// one was where a question mark would pass for real text.
+QString withLoneSurrogatesReplaced(QString text);

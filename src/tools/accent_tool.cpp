@@ -4,6 +4,7 @@
 #include "common/process_runner.h"
 #include "common/termination_signals.h"
 #include "common/text_files.h"
+#include "dediacrit/accent_removal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,22 +17,6 @@ static QString converterPath(const QString &applicationFolder)
 #else
     return applicationFolder + QStringLiteral("/Dediacrit");
 #endif
-}
-
-// The exchange file is UTF-8, which has no form for a lone surrogate; the
-// replacement character marks where one was, where a question mark would
-// pass for real text.
-static QString withLoneSurrogatesReplaced(QString text)
-{
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar unit = text.at(i);
-        if (unit.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (unit.isSurrogate())
-            text[i] = QChar::ReplacementCharacter;
-    }
-    return text;
 }
 
 // An ordinary file: a folder of that name counts as absent.

@@ -1,6 +1,7 @@
 #include "ui/text_box.h"
 
 #include "ui/box_bytes.h"
+#include "ui/scintilla_wrap.h"
 
 #include <Qsci/qscicommandset.h>
 
@@ -181,17 +182,6 @@ void TextBox::holdWrapping()
     });
 }
 
-bool TextBox::backgroundWrapRunning() const
-{
-    // Scintilla's editor object, which its direct pointer is, is a QObject
-    // in QScintilla (QsciScintillaQt) that does its background work, wrapping
-    // the lines not yet wrapped, on an idle timer of its own.
-    auto *self = const_cast<TextBox *>(this);
-    const auto *editor = reinterpret_cast<const QObject *>(self->SendScintilla(SCI_GETDIRECTPOINTER));
-    const auto *idle = editor->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
-    return idle && idle->isActive();
-}
-
 template<typename Move>
 void TextBox::moveWithoutWaitingForWrap(Move &&move)
 {
@@ -200,7 +190,7 @@ void TextBox::moveWithoutWaitingForWrap(Move &&move)
     // tens of seconds for tens of megabytes. With wrapping off meanwhile the
     // move takes no time; wrapped again, the lines in view are wrapped as
     // they are shown and the rest in the background, from the start again.
-    if (wrapMode() == WrapNone || SendScintilla(SCI_GETLENGTH) < largeText || !backgroundWrapRunning()) {
+    if (wrapMode() == WrapNone || SendScintilla(SCI_GETLENGTH) < largeText || !backgroundWrapPending(*this)) {
         move();
         return;
     }

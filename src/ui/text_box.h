@@ -52,7 +52,6 @@ private:
     QByteArrayView storedBytes() const;
     void setWrapping(WrapMode mode);
     void holdWrapping();
-    bool backgroundWrapRunning() const;
     template<typename Move>
     void moveWithoutWaitingForWrap(Move &&move);
     void showCaretWrapped();

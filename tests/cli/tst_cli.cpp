@@ -540,6 +540,8 @@ void CliTest::usageErrors_data()
                                                      << QByteArray("Missing value after '--converter-timeout'.");
     QTest::newRow("converter timeout for another tool") << QStringList{"sort", "--converter-timeout", "5"}
                                                         << QByteArray("sort takes no --converter-timeout");
+    QTest::newRow("converter timeout without --exact") << QStringList{"remove-accents", "--converter-timeout", "5"}
+                                                       << QByteArray("--converter-timeout needs --exact");
 }
 
 void CliTest::usageErrors()

@@ -1,3 +1,4 @@
+#include "ui/scintilla_wrap.h"
 #include "ui/text_box.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ private slots:
     void largeTextShowsItsEndAtOnce_data();
     void largeTextShowsItsEndAtOnce();
     void keysKeepTheViewOfALargeText();
+    void backgroundWrapIsSeen();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -427,6 +429,18 @@ void TextBoxTest::keysKeepTheViewOfALargeText()
     QTest::keyClicks(m_box, "x");
     QCOMPARE(docLineAtTop(m_box), top);
     QCOMPARE(caretTop(m_box), typedRow);
+}
+
+void TextBoxTest::backgroundWrapIsSeen()
+{
+    // The box's guard against long waits rests on seeing Scintilla's
+    // background wrap: busy right after a large text goes in, idle once every
+    // line is wrapped. A QScintilla whose insides differ fails here.
+    QVERIFY(!backgroundWrapPending(*m_box));
+    const QString line = QStringLiteral("a line of words that wraps in a narrow box, ").repeated(40) + u'\n';
+    m_box->setBoxText(line.repeated(600)); // about a megabyte
+    QVERIFY(backgroundWrapPending(*m_box));
+    QTRY_VERIFY_WITH_TIMEOUT(!backgroundWrapPending(*m_box), 120'000);
 }
 
 QTEST_MAIN(TextBoxTest)
