@@ -104,6 +104,7 @@ int runOn(const CommandLineRequest &request, const QStringList &files, const QSt
 
         CommandLineHost host(tool, std::move(input.text), request.answers, secondText,
                              {request.exact, request.debug, subject});
+        host.setConverterTimeLimit(request.converterTimeLimit);
         RunCommand().run(host);
         host.dropInput();
         const bool toStandardOutput = !inPlace && (output.isEmpty() || output == u"-");
