@@ -17,6 +17,10 @@
 # from the same text, one process a file: what a script that converts many
 # small files pays, start-up and tear-down included.
 #
+# Two more rows time sort's worst cases beside `LC_ALL=C sort`, each on a
+# text of its own: "sort-equal" 200,000 equal lines of 1,000 characters,
+# "sort-shared-prefix" 50,000 lines that share their first 4,000 characters.
+#
 # The text: N lines (default 1,000,000, about 50 MB of UTF-8) of mixed
 # length, about 30 % of them repeats, with accented and non-Latin letters and
 # comma-separated fields; --one-line removes its line breaks.
@@ -79,13 +83,26 @@ small=$work/small
 mkdir "$small"
 head -c 3000000 "$text" | split -C 2048 -a 4 - "$small/"
 find "$small" -type f | sort | tail -n +1001 | xargs -r rm
+# The sort rows' texts, made only when their rows run.
+equal=$work/equal.txt
+prefixed=$work/prefixed.txt
+if [[ -z $only || $only == sort-equal ]]; then
+  awk 'BEGIN { s = sprintf("%1000s", ""); gsub(/ /, "x", s); for (i = 0; i < 200000; i++) print s }' > "$equal"
+fi
+if [[ -z $only || $only == sort-shared-prefix ]]; then
+  awk 'BEGIN { srand(20261217); p = sprintf("%4000s", ""); gsub(/ /, "p", p)
+    for (i = 0; i < 50000; i++) print p int(rand() * 1000000000) }' > "$prefixed"
+fi
 echo "text: $(wc -l < "$text") line breaks, $(wc -c < "$text") bytes, $(wc -m < "$text") characters; $runs runs each"
 
 # name | our command | the peer's command (each run by sh: the text in $T,
-# its lines with a comma in $COLUMNS, the small files in $SMALL, our
-# programs in $CLI and $FILES, a scratch folder in $W)
+# its lines with a comma in $COLUMNS, the small files in $SMALL, the sort
+# rows' texts in $EQUAL and $PREFIXED, our programs in $CLI and $FILES, a
+# scratch folder in $W)
 pairs=(
   "sort|\"\$CLI\" sort \"\$T\"|LC_ALL=C sort \"\$T\""
+  "sort-equal|\"\$CLI\" sort \"\$EQUAL\"|LC_ALL=C sort \"\$EQUAL\""
+  "sort-shared-prefix|\"\$CLI\" sort \"\$PREFIXED\"|LC_ALL=C sort \"\$PREFIXED\""
   "dedupe|\"\$CLI\" dedupe \"\$T\"|awk '!seen[\$0]++' \"\$T\""
   "number|\"\$CLI\" number \"\$T\"|awk '{print NR \$0}' \"\$T\""
   "remove-empty|\"\$CLI\" remove-empty \"\$T\"|grep -v '^ *\$' \"\$T\""
@@ -123,7 +140,7 @@ timed() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 printf '%-20s %9s %9s %7s %9s %9s  %s\n' tool ours_s peer_s ratio ours_MB peer_MB peer
-export T=$text COLUMNS=$work/columns.txt SMALL=$small CLI=$cli FILES=$files W=$work
+export T=$text COLUMNS=$work/columns.txt SMALL=$small EQUAL=$equal PREFIXED=$prefixed CLI=$cli FILES=$files W=$work
 for pair in "${pairs[@]}"; do
   IFS='|' read -r name ours peer <<< "$pair"
   [[ -z $only || $only == "$name" ]] || continue

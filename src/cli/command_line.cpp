@@ -2,6 +2,7 @@
 
 #include "cli/native_arguments.h"
 #include "common/failure.h"
+#include "tools/accent_tool.h"
 #include "tools/number_conversion.h"
 #include "tools/tool_manual.h"
 
@@ -44,6 +45,7 @@ const QString listOption = QStringLiteral("list");
 const QString helpOption = QStringLiteral("help");
 const QString versionOption = QStringLiteral("version");
 const QString completionOption = QStringLiteral("completion");
+const QString converterTimeoutOption = QStringLiteral("converter-timeout");
 
 QCommandLineOption optionFor(const AnswerOption &option)
 {
@@ -54,6 +56,19 @@ QCommandLineOption secondTextOption()
 {
     return QCommandLineOption(secondOption, QStringLiteral("Read the second text from FILE ('-' is standard input)."),
                               QStringLiteral("FILE"));
+}
+
+QCommandLineOption converterTimeout()
+{
+    return QCommandLineOption(converterTimeoutOption,
+                              QStringLiteral("With --exact: end the accent converter program and fail when it runs "
+                                             "longer than SECONDS (by default it may take as long as it needs)."),
+                              QStringLiteral("SECONDS"));
+}
+
+bool runsTheConverter(const CatalogueEntry &tool)
+{
+    return tool.run == removeLetterAccents;
 }
 
 // The options every tool takes.
@@ -171,6 +186,8 @@ QList<QCommandLineOption> toolOptions(const CatalogueEntry &tool)
         options.append(optionFor(*findAnswerOption(name)));
     if (tool.asksForSecondText)
         options.append(secondTextOption());
+    if (runsTheConverter(tool))
+        options.append(converterTimeout());
     return options + commonOptions();
 }
 
@@ -264,6 +281,7 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
     for (const AnswerOption &option : answerOptions)
         parser.addOption(optionFor(option));
     parser.addOption(secondTextOption());
+    parser.addOption(converterTimeout());
     parser.addOptions(generalOptions().mid(0, 3) + commonOptions());
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -309,8 +327,21 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(secondOption) && !tool.asksForSecondText)
         return usageError(QStringLiteral("%1 takes no --%2").arg(tool.shortName, secondOption));
+    if (parser.isSet(converterTimeoutOption)) {
+        if (!runsTheConverter(tool))
+            return usageError(QStringLiteral("%1 takes no --%2").arg(tool.shortName, converterTimeoutOption));
+        bool isNumber = false;
+        const uint seconds = parser.value(converterTimeoutOption).toUInt(&isNumber);
+        if (!isNumber || seconds == 0)
+            return usageError(QStringLiteral("--%1 takes a whole number of seconds above 0, not '%2'")
+                                  .arg(converterTimeoutOption, shownName(parser.value(converterTimeoutOption))));
+        request.converterTimeLimit = std::chrono::seconds(seconds);
+    }
 
     request.exact = parser.isSet(exactOption);
+    if (request.converterTimeLimit && !request.exact)
+        return usageError(QStringLiteral("--%1 needs --exact: only then is the converter program run")
+                              .arg(converterTimeoutOption));
     if (!request.exact) {
         if (const QString problem = problemWithAnswers(tool, parser); !problem.isEmpty())
             return usageError(problem);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // What one call of lexiweave-cli asks for, read from its arguments.
@@ -30,6 +31,7 @@ struct CommandLineRequest
     bool partial = false;  // a failed run still writes what the tool wrote
     bool debug = false;    // problems name the procedure and step, as the window's report does
     bool quiet = false;    // no notice when a file is read as Windows-1252
+    std::optional<std::chrono::milliseconds> converterTimeLimit; // remove-accents only
 };
 
 // Reads the arguments (the program's name first, each as native_arguments.h

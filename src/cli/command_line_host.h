@@ -28,6 +28,7 @@ public:
     QString takeResults();
     // Frees the input once the run is over.
     void dropInput() { m_input.clear(); }
+    void setConverterTimeLimit(std::optional<std::chrono::milliseconds> limit) { m_converterTimeLimit = limit; }
 
     QString inputText() const override { return m_input; }
     bool inputIsEmpty() const override { return m_input.isEmpty(); }
@@ -40,6 +41,7 @@ public:
     void loadMultilineDialog(const QString &) override {}
     QString showMultilineDialog() override { return m_secondText; }
     QString applicationFolder() const override;
+    std::optional<std::chrono::milliseconds> converterTimeLimit() const override { return m_converterTimeLimit; }
 
 private:
     void tell(const QString &text);
@@ -52,6 +54,7 @@ private:
     QString m_results;
     bool m_hasResults = false;
     bool m_failed = false;
+    std::optional<std::chrono::milliseconds> m_converterTimeLimit;
 };
 
 // What the command line says when memory runs out, wherever that happens.

@@ -4,6 +4,7 @@
 #include "cli/standard_streams.h"
 #include "cli/text_streams.h"
 #include "cli/tool_runner.h"
+#include "common/termination_signals.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Ctrl+C and its kin end the program as ever, but not before the accent
+    // converter is ended and the user's text is removed from its folder.
+    holdTerminationSignalsInSections();
     guardStandardDescriptors();
     // Past the largest file this process may write, a write then fails with
     // "File too large", which is said, instead of killing the program.

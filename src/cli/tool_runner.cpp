@@ -1,7 +1,7 @@
 #include "cli/tool_runner.h"
 
 #include "cli/command_line_host.h"
-#include "cli/input_text.h"
+#include "cli/input_file.h"
 #include "cli/native_arguments.h"
 #include "cli/standard_streams.h"
 #include "cli/text_streams.h"
@@ -39,7 +39,7 @@ WindowInput readInputs(const CommandLineRequest &request, const QStringList &fil
 {
     WindowInput joined;
     for (const QString &file : files) {
-        InputText input = readInputText(file, request.encoding);
+        InputFileText input = readInputFile(file, request.encoding);
         if (input.notUtf8At >= 0 && !request.quiet) {
             printProblem(request.tool->shortName,
                          QStringLiteral("%1: read as Windows-1252: byte %2 is not UTF-8")
@@ -104,6 +104,7 @@ int runOn(const CommandLineRequest &request, const QStringList &files, const QSt
 
         CommandLineHost host(tool, std::move(input.text), request.answers, secondText,
                              {request.exact, request.debug, subject});
+        host.setConverterTimeLimit(request.converterTimeLimit);
         RunCommand().run(host);
         host.dropInput();
         const bool toStandardOutput = !inPlace && (output.isEmpty() || output == u"-");

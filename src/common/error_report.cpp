@@ -20,13 +20,17 @@ Procedure::Procedure(QStringView path, ReportDisplay display)
 ErrorReport Procedure::describeCurrentFailure()
 {
     ErrorReport failure;
+    m_outOfMemory = false;
     try {
         throw;
     } catch (const Failure &thrown) {
         failure.description = thrown.description();
         failure.plainDescription = thrown.plainDescription();
     } catch (const std::bad_alloc &) {
-        failure.description = outOfMemoryDescription.toString();
+        // The constant's own characters: no memory is asked for here.
+        m_outOfMemory = true;
+        failure.description = QString::fromRawData(reinterpret_cast<const QChar *>(outOfMemoryDescription.utf16()),
+                                                   outOfMemoryDescription.size());
     } catch (const std::exception &exception) {
         failure.description = QString::fromLocal8Bit(exception.what());
     } catch (...) {
@@ -39,5 +43,13 @@ void Procedure::report(ErrorReport failure)
 {
     failure.procedurePath = m_path;
     failure.line = m_line;
-    m_display(failure);
+    try {
+        m_display(failure);
+    } catch (const std::bad_alloc &) {
+        // Too little memory even to show the report: nothing is left to tell
+        // it with, and trying again would only fail again.
+        m_outOfMemory = true;
+    }
+    if (m_outOfMemory && m_stopsAtOutOfMemory)
+        throw OutOfMemoryStop();
 }

@@ -42,9 +42,18 @@ struct ErrorReport
 // The complete text of the window's "Application Error" message.
 QString errorReportText(const ErrorReport &report);
 
+// Thrown by a step that ran out of memory while its procedure stops there
+// (Procedure::setStopsAtOutOfMemory): the failure has been reported, and the
+// code that set the stop catches this and goes on at its common exit. No
+// step catches it, so it passes every step on its way out.
+struct OutOfMemoryStop
+{
+};
+
 // One run of a reporting procedure. Every numbered step goes through step()
 // or test(): a failing step is reported with the current line number and the
-// procedure carries on with the next step, so no failure ends a procedure.
+// procedure carries on with the next step, so no failure ends a procedure,
+// except running out of memory where the procedure asks to stop there.
 class Procedure
 {
 public:
@@ -62,6 +71,8 @@ public:
         try {
             body();
             return true;
+        } catch (const OutOfMemoryStop &) {
+            throw;
         } catch (...) {
             failure = describeCurrentFailure();
         }
@@ -78,6 +89,8 @@ public:
         ErrorReport failure;
         try {
             return condition();
+        } catch (const OutOfMemoryStop &) {
+            throw;
         } catch (...) {
             failure = describeCurrentFailure();
         }
@@ -87,9 +100,16 @@ public:
 
     int currentLine() const { return m_line; }
 
+    // While set, a step or test that runs out of memory is reported and then
+    // throws OutOfMemoryStop: a run that lacks memory for one line lacks it
+    // for the next, and one report says all there is to say. Without it (the
+    // common exit's steps) every step is tried and reported once, as ever.
+    void setStopsAtOutOfMemory(bool stops) { m_stopsAtOutOfMemory = stops; }
+
 private:
-    // Called inside a catch block: the descriptions of the exception in flight.
-    static ErrorReport describeCurrentFailure();
+    // Called inside a catch block: the descriptions of the exception in
+    // flight; notes whether it is memory running out.
+    ErrorReport describeCurrentFailure();
     // Shown outside the catch block, so the modal report runs no event loop
     // while an exception is still in flight; gets the procedure and line.
     void report(ErrorReport failure);
@@ -97,4 +117,6 @@ private:
     QStringView m_path;
     ReportDisplay m_display;
     int m_line = 0;
+    bool m_stopsAtOutOfMemory = false;
+    bool m_outOfMemory = false; // the failure being reported
 };

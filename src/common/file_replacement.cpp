@@ -86,6 +86,8 @@ FileReplacement::~FileReplacement()
 
 bool FileReplacement::write(QByteArrayView bytes)
 {
+    if (m_writeError == 0 && heldTerminationSignal() != 0)
+        m_writeError = EINTR;
     if (m_writeError == 0 && !writeAllTo(m_handle, bytes))
         m_writeError = errno;
     return m_writeError == 0;

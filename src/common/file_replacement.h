@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/termination_signals.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -8,9 +10,11 @@
 // complete: written to a temporary file beside the target, synced, given the
 // old file's mode, then renamed over it. Until commit() the old file stays as
 // it was, also when writing fails, memory runs out or the disk fills; the
-// temporary file goes with the object. A link is followed to the file it
-// names, so the link stays a link. Every failure throws Failure with the
-// system's own reason.
+// temporary file goes with the object. A termination signal that arrives
+// meanwhile (where the program holds them) stops the writing, and the
+// program dies of it once the temporary file is gone. A link is followed to
+// the file it names, so the link stays a link. Every failure throws Failure
+// with the system's own reason.
 class FileReplacement
 {
 public:
@@ -27,6 +31,7 @@ public:
 private:
     [[noreturn]] void fail(int error) const;
 
+    TerminationSignalsHeld m_signalsHeld; // released last, after the temporary file is gone
     QByteArray m_target;
     QByteArray m_temporary;
     QString m_shownName;

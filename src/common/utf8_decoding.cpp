@@ -1,12 +1,12 @@
 #include "common/utf8_decoding.h"
 
+#include "common/side_thread.h"
 #include "common/simd/kernels.h"
 #include "common/text_room.h"
 
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -151,10 +151,10 @@ bool decodeAll(const PiecesOf &piecesOf, qint64 size, qint64 cut, char16_t *firs
         return false; // a failed read, or more units than bytes: no well-formed UTF-8
     Decoding firstHalf{nullptr, nullptr, first, first + *firstUnits};
     Decoding secondHalf{nullptr, nullptr, first + *firstUnits, roomEnd};
+    bool firstWellFormed = false;
     bool secondWellFormed = false;
-    std::thread second([&] { secondWellFormed = decodePieces<breaks>(piecesOf(cut, size), secondHalf); });
-    const bool firstWellFormed = decodePieces<breaks>(piecesOf(0, cut), firstHalf);
-    second.join();
+    runSideBySide([&] { secondWellFormed = decodePieces<breaks>(piecesOf(cut, size), secondHalf); },
+                  [&] { firstWellFormed = decodePieces<breaks>(piecesOf(0, cut), firstHalf); });
     out = secondHalf.out;
     return firstWellFormed && secondWellFormed && firstHalf.out == first + *firstUnits;
 }

@@ -1,12 +1,13 @@
 #include "common/utf8_encoding.h"
 
+#include "common/side_thread.h"
 #include "common/simd/kernels.h"
 
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <semaphore>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -61,7 +62,10 @@ bool encodeInTurn(const char16_t *at, const char16_t *const end, const std::func
 }
 
 // A second thread encodes every other segment, up to two ahead of the
-// writer, while this one encodes the rest and writes all in order.
+// writer, while this one encodes the rest and writes all in order. A
+// failure on either side stops both and is thrown here once the second
+// thread has ended; where no second thread can be started, the segments go
+// in turn.
 template <WrittenBreaks breaks>
 bool encodeSideBySide(const char16_t *begin, const char16_t *const end,
                       const std::function<bool(QByteArrayView)> &write, LoneSurrogates lone)
@@ -79,34 +83,55 @@ bool encodeSideBySide(const char16_t *begin, const char16_t *const end,
     std::array<Encoded, 2> ahead;
     std::counting_semaphore<> free(2);
     std::counting_semaphore<> ready(0);
-    std::atomic<bool> stopped = false;
-    std::thread second([&] {
-        for (std::size_t k = 1; k < segments; k += 2) {
-            free.acquire();
-            if (stopped)
-                return;
-            Encoded &encoded = ahead[k / 2 % 2];
-            encoded.size = encodeSegment<breaks>(cuts[k], cuts[k + 1], encoded.bytes.get(), lone);
-            ready.release();
-        }
-    });
+    std::atomic<bool> stopped = false;      // by the writer: the second thread ends
+    std::atomic<bool> secondFailed = false; // the writer waits for no more segments
+    std::optional<SideThread> second;
+    try {
+        second.emplace([&] {
+            try {
+                for (std::size_t k = 1; k < segments; k += 2) {
+                    free.acquire();
+                    if (stopped)
+                        return;
+                    Encoded &encoded = ahead[k / 2 % 2];
+                    encoded.size = encodeSegment<breaks>(cuts[k], cuts[k + 1], encoded.bytes.get(), lone);
+                    ready.release();
+                }
+            } catch (...) {
+                secondFailed = true;
+                ready.release();
+                throw;
+            }
+        });
+    } catch (const std::system_error &) {
+        return encodeInTurn<breaks>(begin, end, write, lone);
+    }
+    const auto stopSecond = [&] {
+        stopped = true;
+        free.release(2); // the second thread may wait for a buffer
+    };
 
     const auto mine = segmentBuffer(segmentUnits);
     bool written = true;
-    for (std::size_t k = 0; k < segments && written; k += 2) {
-        written = write(QByteArrayView(mine.get(), encodeSegment<breaks>(cuts[k], cuts[k + 1], mine.get(), lone)));
-        if (written && k + 1 < segments) {
-            ready.acquire();
-            const Encoded &encoded = ahead[(k + 1) / 2 % 2];
-            written = write(QByteArrayView(encoded.bytes.get(), encoded.size));
-            free.release();
+    try {
+        for (std::size_t k = 0; k < segments && written && !secondFailed; k += 2) {
+            written = write(QByteArrayView(mine.get(), encodeSegment<breaks>(cuts[k], cuts[k + 1], mine.get(), lone)));
+            if (written && k + 1 < segments) {
+                ready.acquire();
+                if (secondFailed)
+                    break;
+                const Encoded &encoded = ahead[(k + 1) / 2 % 2];
+                written = write(QByteArrayView(encoded.bytes.get(), encoded.size));
+                free.release();
+            }
         }
+    } catch (...) {
+        stopSecond();
+        throw;
     }
-    if (!written) {
-        stopped = true;
-        free.release(2); // the second thread may wait for a buffer
-    }
-    second.join();
+    if (!written)
+        stopSecond();
+    second->join();
     return written;
 }
 

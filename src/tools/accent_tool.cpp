@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "common/process_runner.h"
+#include "common/termination_signals.h"
 #include "common/text_files.h"
 #include "dediacrit/accent_removal.h"
 
@@ -24,9 +25,61 @@ static bool isOrdinaryFile(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+// The end of the converter's error output, short enough for one report.
+static QString errorOutputForReport(const QByteArray &errorOutput)
+{
+    const qsizetype shownCharacters = 300;
+    QString text = QString::fromUtf8(errorOutput).trimmed();
+    if (text.size() <= shownCharacters)
+        return text;
+    text = text.right(shownCharacters);
+    if (text.front().isLowSurrogate())
+        text.remove(0, 1);
+    return QStringLiteral("\u2026") + text;
+}
+
+static QString converterNamed(const QString &converter)
+{
+    return QStringLiteral("The accent converter \"%1\"").arg(QDir::toNativeSeparators(converter));
+}
+
+// Why a run of the converter gives no result; empty when it ended by itself
+// with exit code 0. Whatever a failed converter wrote may be cut short.
+static QString converterFailure(const QString &converter, const ProcessEnd &end,
+                                std::optional<std::chrono::milliseconds> timeLimit)
+{
+    const QString named = converterNamed(converter);
+    QString failure;
+    switch (end.how) {
+    case ProcessEnd::How::NotStarted:
+        failure = named + (QFileInfo::exists(converter) ? QStringLiteral(" cannot be started")
+                                                        : QStringLiteral(" is missing"));
+        break;
+    case ProcessEnd::How::Exited:
+        if (end.code == 0)
+            return QString();
+        failure = named + QStringLiteral(" failed with exit status %1").arg(end.code);
+        break;
+    case ProcessEnd::How::Crashed:
+        failure = named + QStringLiteral(" crashed (signal %1)").arg(end.code);
+        break;
+    case ProcessEnd::How::TimedOut:
+        failure = named + QStringLiteral(" did not end within %1 s and was stopped")
+                              .arg(std::chrono::duration<double>(timeLimit.value_or(std::chrono::milliseconds(0))).count());
+        break;
+    case ProcessEnd::How::Stopped:
+        return QString();
+    }
+    const QString errorOutput = errorOutputForReport(end.errorOutput);
+    return errorOutput.isEmpty() ? failure : failure + QStringLiteral(": ") + errorOutput;
+}
+
 void removeLetterAccents(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
+    // A termination signal on the command line waits until the exchange
+    // folder, with the user's text, is gone.
+    const TerminationSignalsHeld signalsHeld;
     // A new owner-only folder for every run: no other user or copy of the
     // program can read or plant the exchange files, and no output of an
     // earlier run can be taken for this one's. Removed with its content
@@ -45,28 +98,28 @@ void removeLetterAccents(ToolRun &run)
         return;
 
     QString converter;
-    bool converterRan = false;
+    ProcessEnd converterEnd;
     procedure.step(342, [&] {
         converter = converterPath(run.host.applicationFolder());
+        const std::optional<std::chrono::milliseconds> timeLimit = run.host.converterTimeLimit();
         // Started directly with no arguments: nothing in the text or the paths
         // can turn into a command.
-        if (RunAndWait(converter, {}, exchangeFolder.path(), 0) == RunAndWaitStartFailed) {
-            throw Failure(QStringLiteral("The accent converter \"%1\" %2")
-                              .arg(QDir::toNativeSeparators(converter),
-                                   QFileInfo::exists(converter) ? QStringLiteral("cannot be started")
-                                                                : QStringLiteral("is missing")));
-        }
-        converterRan = true;
+        converterEnd = RunAndWait(converter, {}, exchangeFolder.path(), 0, timeLimit);
+        const QString failure = converterFailure(converter, converterEnd, timeLimit);
+        if (!failure.isEmpty())
+            throw Failure(failure);
     });
+    // The window is closing or a termination signal came: nothing more to show.
+    if (converterEnd.how == ProcessEnd::How::Stopped)
+        return;
     procedure.step(344, [&] { RemoveFile(inputFile); });
+    if (converterEnd.how != ProcessEnd::How::Exited || converterEnd.code != 0)
+        return;
 
     if (procedure.test(346, [&] { return !isOrdinaryFile(outputFile); })) {
-        if (converterRan) {
-            procedure.step(346, [&] {
-                throw Failure(QStringLiteral("The accent converter \"%1\" ended without writing \"Output.txt\"")
-                                  .arg(QDir::toNativeSeparators(converter)));
-            });
-        }
+        procedure.step(346, [&] {
+            throw Failure(converterNamed(converter) + QStringLiteral(" ended without writing \"Output.txt\""));
+        });
         return;
     }
     procedure.step(348, [&] { run.results = ReadTextFile(outputFile); });

@@ -1,21 +1,29 @@
 #include "tools/line_sort.h"
 
+#include "common/side_thread.h"
 #include "common/text_room.h"
 #include "tools/line_rules.h"
 
 #include <algorithm>
-#include <thread>
+#include <cstring>
 
 // The lines are sorted four code units at a time: by the packed units at
 // one depth, then each run that agrees there and goes on is sorted by its
 // next four units, and so on. Each line's text is read once per depth it
 // reaches, not once per comparison, which keeps the sort in the cache.
+//
+// Lines that all agree at a depth (equal lines, a long shared beginning)
+// would gain only four units a round that way. They are compared with one
+// of them instead, a block of units at a time, and each jumps to where it
+// parts from that line.
 
 namespace {
 
 constexpr qsizetype headUnits = 4;
-// Below this many lines a second thread costs more than it saves.
+// Below this many lines to sort, or units to write, a second thread costs
+// more than it saves.
 constexpr qsizetype parallelFrom = 1 << 15;
+constexpr qsizetype parallelUnits = 1 << 20;
 
 // The four units from `depth` on; missing units count as 0.
 quint64 headAt(const SortLine &line, qsizetype depth)
@@ -24,6 +32,36 @@ quint64 headAt(const SortLine &line, qsizetype depth)
     for (qsizetype i = depth; i < depth + headUnits; ++i)
         head = head << 16 | (i < line.size ? line.begin[i] : 0);
     return head;
+}
+
+void setHeadsAt(SortLine *first, SortLine *last, qsizetype depth)
+{
+    for (SortLine *line = first; line != last; ++line)
+        line->head = headAt(*line, depth);
+}
+
+// Where two lines that agree before `depth` part: the first unit that
+// differs, or the end of the shorter one. Whole blocks go through memcmp,
+// which the C library vectorises; only the block that differs is searched.
+qsizetype partingAt(const SortLine &left, const SortLine &right, qsizetype depth)
+{
+    constexpr qsizetype blockUnits = 32;
+    const qsizetype size = std::min(left.size, right.size);
+    qsizetype at = depth;
+    while (at + blockUnits <= size
+           && std::memcmp(left.begin + at, right.begin + at, blockUnits * sizeof(char16_t)) == 0)
+        at += blockUnits;
+    while (at < size && left.begin[at] == right.begin[at])
+        ++at;
+    return at;
+}
+
+// Equal lines all read the first one's text, so that writing them out
+// reads one place in memory instead of many.
+void shareText(SortLine *first, SortLine *last)
+{
+    for (SortLine *line = first + 1; line < last; ++line)
+        line->begin = first->begin;
 }
 
 // The order at one depth: by the packed units, then by how many of them the
@@ -51,28 +89,84 @@ struct Range
     qsizetype depth;
 };
 
+using Pending = std::vector<Range>;
+
+// One round by the heads at the range's depth; the runs that agree there and
+// go on are left for the next depth.
+void sortByHeads(const Range &range, Pending &pending)
+{
+    const auto [first, last, depth] = range;
+    const Key key{depth};
+    std::sort(first, last, key);
+    for (SortLine *run = first; run != last;) {
+        SortLine *runEnd = std::find_if(run + 1, last, [&](const SortLine &line) { return key(*run, line); });
+        // Within a run the lines that go on are its last ones; those that
+        // end here are equal.
+        SortLine *goOn = std::find_if(run, runEnd, [&](const SortLine &line) { return key.goesOn(line); });
+        shareText(run, goOn);
+        if (runEnd - goOn > 1) {
+            setHeadsAt(goOn, runEnd, depth + headUnits);
+            pending.push_back({goOn, runEnd, depth + headUnits});
+        }
+        run = runEnd;
+    }
+}
+
+// Lines that agree on their heads at the range's depth, compared with the
+// middle one from there on. A line before it comes before every line that
+// parts from it later; a line after it comes after them. So the lines are
+// ordered by side and by where they part, the equal ones between, and the
+// lines of one side that part at the same place go on from there together.
+void sortAroundMiddle(const Range &range, Pending &pending)
+{
+    const auto [first, last, depth] = range;
+    const SortLine middle = first[(last - first) / 2];
+    // The side and the place packed in the head: before, equal, after.
+    constexpr quint64 equal = quint64(1) << 62;
+    for (SortLine *line = first; line != last; ++line) {
+        const qsizetype at = partingAt(*line, middle, depth);
+        const bool before = at < middle.size && (at == line->size || line->begin[at] < middle.begin[at]);
+        const bool after = at < line->size && (at == middle.size || line->begin[at] > middle.begin[at]);
+        line->head = before ? quint64(at) : after ? 3 * equal - quint64(at) : equal;
+    }
+    std::sort(first, last, [](const SortLine &left, const SortLine &right) { return left.head < right.head; });
+    for (SortLine *run = first; run != last;) {
+        const quint64 place = run->head;
+        SortLine *runEnd = std::find_if(run + 1, last, [&](const SortLine &line) { return line.head != place; });
+        if (place == equal) {
+            shareText(run, runEnd);
+        } else if (runEnd - run > 1) {
+            const qsizetype at = qsizetype(place < equal ? place : 3 * equal - place);
+            setHeadsAt(run, runEnd, at);
+            pending.push_back({run, runEnd, at});
+        }
+        run = runEnd;
+    }
+}
+
+bool agreeOnHeads(const Range &range)
+{
+    const Key key{range.depth};
+    return std::all_of(range.first + 1, range.last, [&](const SortLine &line) {
+        return line.head == range.first->head && key.unitsHere(line) == key.unitsHere(*range.first);
+    });
+}
+
 // Sorts lines whose heads hold their units at `depth` and that agree on
 // everything before it. The runs still to sort are kept on a list, not the
-// call stack: two long equal lines need one round per four units.
+// call stack: deep runs would otherwise nest deeply.
 void sortFrom(Range range)
 {
-    std::vector<Range> pending{range};
+    if (range.last - range.first < 2)
+        return;
+    Pending pending{range};
     while (!pending.empty()) {
-        const auto [first, last, depth] = pending.back();
+        const Range next = pending.back();
         pending.pop_back();
-        const Key key{depth};
-        std::sort(first, last, key);
-        for (SortLine *run = first; run != last;) {
-            SortLine *runEnd = std::find_if(run + 1, last, [&](const SortLine &line) { return key(*run, line); });
-            // Within a run the lines that go on are its last ones.
-            SortLine *goOn = std::find_if(run, runEnd, [&](const SortLine &line) { return key.goesOn(line); });
-            if (runEnd - goOn > 1) {
-                for (SortLine *line = goOn; line != runEnd; ++line)
-                    line->head = headAt(*line, depth + headUnits);
-                pending.push_back({goOn, runEnd, depth + headUnits});
-            }
-            run = runEnd;
-        }
+        if (agreeOnHeads(next))
+            sortAroundMiddle(next, pending);
+        else
+            sortByHeads(next, pending);
     }
 }
 
@@ -108,12 +202,51 @@ void sortInCodeUnitOrder(std::vector<SortLine> &lines)
     const SortLine pivot = *middle;
     SortLine *equalFirst = std::partition(first, middle, [&](const SortLine &line) { return key(line, pivot); });
     SortLine *equalLast = std::partition(middle, last, [&](const SortLine &line) { return !key(pivot, line); });
-    std::thread after([&] { sortFrom({equalLast, last, 0}); });
-    sortFrom({first, equalFirst, 0});
-    // Lines equal at the first depth: those that go on are sorted further.
-    SortLine *goOn = std::partition(equalFirst, equalLast, [&](const SortLine &line) { return !key.goesOn(line); });
-    for (SortLine *line = goOn; line != equalLast; ++line)
-        line->head = headAt(*line, headUnits);
-    sortFrom({goOn, equalLast, headUnits});
-    after.join();
+    runSideBySide([&] { sortFrom({equalLast, last, 0}); },
+                  [&] {
+                      sortFrom({first, equalFirst, 0});
+                      sortFrom({equalFirst, equalLast, 0});
+                  });
+}
+
+namespace {
+
+// Each line followed by CR LF, from `out` on. The sorted lines lie all over
+// the text: each is fetched a few lines before it is copied, so that the
+// copies do not wait for memory.
+void copyLines(const SortLine *first, const SortLine *last, char16_t *out)
+{
+    constexpr qsizetype fetchAhead = 16;
+    for (const SortLine *line = first; line != last; ++line) {
+#if defined(__GNUC__) // a hint only: compilers without it copy unhinted
+        if (last - line > fetchAhead)
+            __builtin_prefetch(line[fetchAhead].begin);
+#endif
+        out = std::copy_n(line->begin, line->size, out);
+        out = std::copy_n(crlf.utf16(), crlf.size(), out);
+    }
+}
+
+} // namespace
+
+QString joinSortedLines(const std::vector<SortLine> &lines)
+{
+    const SortLine *last = lines.data() + lines.size();
+    const SortLine *first = std::find_if(lines.data(), last, [](const SortLine &line) { return line.size > 0; });
+    qsizetype size = 0;
+    for (const SortLine *line = first; line != last; ++line)
+        size += line->size + crlf.size();
+    QString joined;
+    reserveRoom(joined, size);
+    joined.resize(size);
+    auto *const out = reinterpret_cast<char16_t *>(joined.data());
+    // Most of the time goes to the system handing out the room's fresh
+    // pages, so a large result is written in two halves side by side.
+    const SortLine *middle = first;
+    qsizetype firstHalf = 0;
+    while (middle != last && firstHalf < (size >= parallelUnits ? size / 2 : size))
+        firstHalf += middle++->size + crlf.size();
+    runSideBySide([&] { copyLines(middle, last, out + firstHalf); }, [&] { copyLines(first, middle, out); });
+    joined.chop(qMin(size, crlf.size()));
+    return joined;
 }

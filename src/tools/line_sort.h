@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <vector>
@@ -23,3 +24,8 @@ std::vector<SortLine> sortLinesOf(QStringView text);
 // Puts the lines in plain code-unit order: the first differing 16-bit code
 // decides, a line that begins another comes first. No locale, no case rules.
 void sortInCodeUnitOrder(std::vector<SortLine> &lines);
+
+// The sorted lines as the Results append rule writes them one by one into
+// an empty box: the empty lines (sorted first) vanish, the others are joined
+// by CR LF.
+QString joinSortedLines(const std::vector<SortLine> &lines);

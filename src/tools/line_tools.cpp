@@ -2,10 +2,9 @@
 
 #include "tools/line_rules.h"
 #include "tools/line_sort.h"
+#include "tools/seen_lines.h"
 #include "common/text_room.h"
 #include "tools/text_search.h"
-
-#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -57,23 +56,14 @@ void numberEachLine(ToolRun &run)
 void removeDuplicateLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    // The members in order of first addition, and a set for exact membership.
-    QList<QStringView> firstOccurrences;
-    QSet<QStringView> seen;
-    procedure.step(296, [&] {
-        firstOccurrences.clear();
-        seen.clear();
-    });
+    SeenLines seen;
+    procedure.step(296, [&] { seen.clear(); });
     const InputText input = readInputText(run, 298, 0);
     for (QStringView line : input.lines()) {
-        if (procedure.test(302, [&] { return !seen.contains(line); })) {
-            procedure.step(304, [&] {
-                seen.insert(line);
-                firstOccurrences.append(line);
-            });
-        }
+        if (procedure.test(302, [&] { return !seen.contains(line); }))
+            procedure.step(304, [&] { seen.add(line); });
     }
-    for (QStringView member : std::as_const(firstOccurrences))
+    for (QStringView member : seen.members())
         appendPiece(procedure, run.results, member, {310, 312, 314});
 }
 
@@ -133,17 +123,9 @@ void sortTextLines(ToolRun &run)
     procedure.step(374, [&] {
         text = run.host.inputText();
         lines = sortLinesOf(text);
-        reserveRoom(run.results, text.size() + crlf.size());
     });
     procedure.step(376, [&] { sortInCodeUnitOrder(lines); });
-    // The sorted lines lie all over the text: each is fetched a few lines
-    // before it is copied, so that the copies do not wait for memory.
-    constexpr size_t fetchAhead = 16;
-    for (size_t i = 0; i < lines.size(); ++i) {
-#if defined(__GNUC__)
-        if (i + fetchAhead < lines.size())
-            __builtin_prefetch(lines[i + fetchAhead].begin);
-#endif
-        appendPiece(procedure, run.results, lines[i].text(), {380, 382, 384});
-    }
+    // The lines written one by one into a box kept empty until the first
+    // line that is not: made at once, as nothing between can fail.
+    procedure.step(382, [&] { run.results = joinSortedLines(lines); });
 }

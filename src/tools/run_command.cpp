@@ -2,6 +2,36 @@
 
 #include "tools/tool_catalogue.h"
 
+#include <new>
+
+// Dispatches on the selected tool's name. Running out of memory is reported
+// once, where it happens, and ends the tool: the run goes on at the common
+// exit with what the results hold by then.
+static void runSelectedTool(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    procedure.setStopsAtOutOfMemory(true);
+    bool outsideSteps = false;
+    try {
+        QString toolName;
+        procedure.step(118, [&] { toolName = run.host.selectedToolName(); });
+        for (const CatalogueEntry &entry : toolCatalogue()) {
+            if (procedure.test(entry.dispatchLine, [&] { return toolName == entry.name; })) {
+                entry.run(run);
+                break;
+            }
+        }
+    } catch (const OutOfMemoryStop &) {
+        // Reported already.
+    } catch (const std::bad_alloc &) {
+        outsideSteps = true;
+    }
+    procedure.setStopsAtOutOfMemory(false);
+    // Memory that ran out between steps counts against the last step begun.
+    if (outsideSteps)
+        procedure.step(procedure.currentLine(), [] { throw std::bad_alloc(); });
+}
+
 void RunCommand::run(ToolHost &host)
 {
     Procedure procedure(ProcedurePath::Form1_PushButton2_Click,
@@ -20,14 +50,7 @@ void RunCommand::run(ToolHost &host)
         procedure.step(116, [&] { host.setResultsText(QString()); });
 
         ToolRun run{host, procedure, QString()};
-        QString toolName;
-        procedure.step(118, [&] { toolName = host.selectedToolName(); });
-        for (const CatalogueEntry &entry : toolCatalogue()) {
-            if (procedure.test(entry.dispatchLine, [&] { return toolName == entry.name; })) {
-                entry.run(run);
-                break;
-            }
-        }
+        runSelectedTool(run);
 
         // Common exit.
         procedure.step(388, [&] { host.setResultsText(run.results); });

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <chrono>
+#include <optional>
+
 // Everything a tool run sees of its front end. The window implements it over
 // its widgets, the command line over files and options, tests with scripted
 // answers. The run command calls it from one thread, one call at a time; a
@@ -50,4 +53,7 @@ public:
 
     // The folder in which the accent converter program is looked for.
     virtual QString applicationFolder() const = 0;
+    // How long the accent converter may run before it is ended and its step
+    // fails; none (the window's way) waits for as long as it takes.
+    virtual std::optional<std::chrono::milliseconds> converterTimeLimit() const { return std::nullopt; }
 };

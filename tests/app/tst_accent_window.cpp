@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "support/cli_runner.h"
+#include "support/converter_stand_in.h"
 #include "support/modal_driver.h"
 #include "support/window_fixture.h"
 #include "ui/text_box.h"
@@ -11,9 +12,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // "Remove Letter Accents" typed, chosen and started in the real window, with
-// the real converter that is built beside this test.
+// the real converter that is built beside this test, and with stand-ins.
 class AccentWindowTest : public QObject
 {
     Q_OBJECT
@@ -22,9 +24,15 @@ private slots:
     void initTestCase();
     void removesAccentsThroughTheWindow_data();
     void removesAccentsThroughTheWindow();
+    void failedConverterIsReported();
+    void closingTheWindowEndsTheConverter();
 
 private:
+    QString standInFolder(const QString &script);
+
     QTemporaryDir m_exchangeRoot;
+    QTemporaryDir m_programs; // made before TMPDIR points at the exchange root
+    int m_folders = 0;
 };
 
 void AccentWindowTest::initTestCase()
@@ -32,6 +40,12 @@ void AccentWindowTest::initTestCase()
     // The exchange folders are made here, so that their removal can be seen.
     QVERIFY(m_exchangeRoot.isValid());
     qputenv("TMPDIR", QFile::encodeName(m_exchangeRoot.path()));
+}
+
+// An application folder holding a stand-in converter.
+QString AccentWindowTest::standInFolder(const QString &script)
+{
+    return writeConverterStandIn(m_programs.filePath(QString::number(++m_folders)), script);
 }
 
 // Types like a keyboard would, one character (or surrogate pair) at a time;
@@ -90,6 +104,73 @@ void AccentWindowTest::removesAccentsThroughTheWindow()
     QCOMPARE(text2->toPlainText(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QCOMPARE(QDir(m_exchangeRoot.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
+}
+
+// A window whose application folder holds a stand-in converter, with text
+// typed and the accent tool chosen, ready for "Start Manipulating".
+static void prepare(Form1 &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *text1 = child<TextBox>(window, "Text1");
+    text1->setFocus();
+    typeInto(text1, QStringLiteral("Crème"));
+    auto *selector = child<QComboBox>(window, "cmbOperation");
+    selector->setCurrentIndex(selector->findText(QStringLiteral("Remove Letter Accents")));
+}
+
+void AccentWindowTest::failedConverterIsReported()
+{
+    // It wrote its output, then failed: the report names the step, and the
+    // output is not taken as the result.
+    Form1 window(noHomePage(), standInFolder(QStringLiteral("cp Input.txt Output.txt; exit 3")));
+    prepare(window);
+    ModalDriver driver;
+    driver.pressOk();
+    driver.pressOk();
+    QTest::mouseClick(child<QPushButton>(window, "PushButton2"), Qt::LeftButton);
+
+    QCOMPARE(driver.seen().size(), 2);
+    QCOMPARE(driver.seen()[0].title, QStringLiteral("Application Error"));
+    QVERIFY2(driver.seen()[0].text.contains(QStringLiteral("342")), qPrintable(driver.seen()[0].text));
+    QVERIFY2(driver.seen()[0].text.contains(QStringLiteral("Dediacrit\" failed with exit status 3")),
+             qPrintable(driver.seen()[0].text));
+    QCOMPARE(driver.seen()[1].text, QStringLiteral("Done."));
+    QCOMPARE(window.resultsText(), QString());
+    QCOMPARE(QDir(m_exchangeRoot.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+}
+
+void AccentWindowTest::closingTheWindowEndsTheConverter()
+{
+    // The converter never ends by itself; the user closes the window while
+    // "Start Manipulating" waits for it inside the application's main loop.
+    const QString pidFile = m_programs.filePath(QStringLiteral("pid"));
+    Form1 window(noHomePage(), standInFolder(hangingConverterScript(pidFile)));
+    prepare(window);
+    ModalDriver driver; // records any message; none should appear
+
+    QTimer closeOnceRunning;
+    connect(&closeOnceRunning, &QTimer::timeout, [&] {
+        if (processIdIn(pidFile) > 0) {
+            closeOnceRunning.stop();
+            window.close();
+        }
+    });
+    QTimer::singleShot(0, [&] {
+        closeOnceRunning.start(10);
+        QTest::mouseClick(child<QPushButton>(window, "PushButton2"), Qt::LeftButton);
+    });
+    QCoreApplication::exec();
+
+    QVERIFY(!window.isVisible());
+    QVERIFY(QFile::exists(pidFile + QStringLiteral(".ended")));
+    QVERIFY(!processRuns(processIdIn(pidFile)));
+    QTRY_VERIFY(!processRuns(processIdIn(pidFile + QStringLiteral(".child"))));
+    QCOMPARE(QDir(m_exchangeRoot.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    for (const ModalDriver::Seen &seen : driver.seen())
+        QVERIFY2(seen.title != QStringLiteral("Application Error"), qPrintable(seen.text));
 }
 
 QTEST_MAIN(AccentWindowTest)

@@ -530,6 +530,18 @@ void CliTest::usageErrors_data()
                                       << QByteArray("-i replaces each FILE: it takes no -o");
     QTest::newRow("in place of standard input") << QStringList{"sort", "-i"}
                                                 << QByteArray("-i needs FILEs to replace");
+    QTest::newRow("converter timeout of 0") << QStringList{"remove-accents", "--converter-timeout", "0"}
+                                            << QByteArray("--converter-timeout takes a whole number of seconds above 0, not '0'");
+    QTest::newRow("negative converter timeout") << QStringList{"remove-accents", "--converter-timeout=-5"}
+                                                << QByteArray("--converter-timeout takes a whole number of seconds above 0, not '-5'");
+    QTest::newRow("converter timeout not a number") << QStringList{"remove-accents", "--converter-timeout", "2.5"}
+                                                    << QByteArray("--converter-timeout takes a whole number of seconds above 0, not '2.5'");
+    QTest::newRow("converter timeout without value") << QStringList{"remove-accents", "--converter-timeout"}
+                                                     << QByteArray("Missing value after '--converter-timeout'.");
+    QTest::newRow("converter timeout for another tool") << QStringList{"sort", "--converter-timeout", "5"}
+                                                        << QByteArray("sort takes no --converter-timeout");
+    QTest::newRow("converter timeout without --exact") << QStringList{"remove-accents", "--converter-timeout", "5"}
+                                                       << QByteArray("--converter-timeout needs --exact");
 }
 
 void CliTest::usageErrors()
@@ -560,6 +572,8 @@ void CliTest::informationCalls_data()
                                << QByteArrayList{"Usage: lexiweave-cli column [OPTIONS] [FILE...]\n",
                                                  "Delimited Column Extractor Tool", "--delimiter <TEXT>",
                                                  "--column <N>", "count from 0"};
+    QTest::newRow("accent tool help") << QStringList{"remove-accents", "--help"}
+                                      << QByteArrayList{"Remove Letter Accents", "--converter-timeout <SECONDS>"};
 }
 
 void CliTest::informationCalls()

@@ -16,6 +16,9 @@ private slots:
     void failingStepsAreReportedAndTheProcedureGoesOn();
     void failedTestLeadsIntoItsBlock();
     void outOfMemoryIsDescribed();
+    void outOfMemoryStopsWhereAsked_data();
+    void outOfMemoryStopsWhereAsked();
+    void reportThatCannotBeShown();
 };
 
 void ErrorReportTest::reportText_data()
@@ -75,6 +78,61 @@ void ErrorReportTest::outOfMemoryIsDescribed()
     Procedure procedure(ProcedurePath::Form1_PushButton3_Click, [&](const ErrorReport &report) { reports << report; });
     procedure.step(110, [] { throw std::bad_alloc(); });
     QCOMPARE(reports, (QList<ErrorReport>{{ProcedurePath::Form1_PushButton3_Click, 110, QStringLiteral("Out of memory"), {}}}));
+}
+
+void ErrorReportTest::outOfMemoryStopsWhereAsked_data()
+{
+    QTest::addColumn<bool>("stops");
+    QTest::addColumn<bool>("inTest");
+    QTest::newRow("step, stopping") << true << false;
+    QTest::newRow("test, stopping") << true << true;
+    QTest::newRow("step, going on") << false << false;
+    QTest::newRow("test, going on") << false << true;
+}
+
+// Asked to stop, a procedure reports running out of memory once and throws
+// OutOfMemoryStop, which no step on its way out catches; other failures,
+// and all of them when not asked, are reported and the procedure goes on.
+void ErrorReportTest::outOfMemoryStopsWhereAsked()
+{
+    QFETCH(bool, stops);
+    QFETCH(bool, inTest);
+
+    QList<ErrorReport> reports;
+    Procedure procedure(ProcedurePath::Form1_PushButton2_Click, [&](const ErrorReport &report) { reports << report; });
+    procedure.setStopsAtOutOfMemory(stops);
+    QVERIFY(!procedure.step(300, [] { throw Failure("not memory"); }));
+    bool stopped = false;
+    try {
+        procedure.step(302, [&] {
+            if (inTest)
+                procedure.test(304, []() -> bool { throw std::bad_alloc(); });
+            else
+                procedure.step(304, [] { throw std::bad_alloc(); });
+        });
+    } catch (const OutOfMemoryStop &) {
+        stopped = true;
+    }
+    QCOMPARE(stopped, stops);
+    QCOMPARE(reports, (QList<ErrorReport>{{ProcedurePath::Form1_PushButton2_Click, 300, QStringLiteral("not memory"), {}},
+                                          {ProcedurePath::Form1_PushButton2_Click, 304, QStringLiteral("Out of memory"), {}}}));
+}
+
+// A report whose showing runs out of memory is dropped, not thrown on; a
+// procedure asked to stop at out of memory stops there.
+void ErrorReportTest::reportThatCannotBeShown()
+{
+    for (const bool stops : {false, true}) {
+        Procedure procedure(ProcedurePath::Form1_PushButton2_Click, [](const ErrorReport &) { throw std::bad_alloc(); });
+        procedure.setStopsAtOutOfMemory(stops);
+        bool stopped = false;
+        try {
+            QVERIFY(!procedure.step(300, [] { throw Failure("anything"); }));
+        } catch (const OutOfMemoryStop &) {
+            stopped = true;
+        }
+        QCOMPARE(stopped, stops);
+    }
 }
 
 QTEST_GUILESS_MAIN(ErrorReportTest)

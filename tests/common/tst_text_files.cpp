@@ -1,4 +1,6 @@
 #include "common/failure.h"
+#include "common/file_replacement.h"
+#include "common/termination_signals.h"
 #include "common/text_files.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -30,6 +33,7 @@ private slots:
     void writeThatCannotHappenFailsAndKeepsTheOldFile();
     void writeFailureNamesTheSystemsReason();
     void writeKeepsModeAndLink();
+    void signalWhileWritingLeavesNoTrace();
     void writeThenReadKeepsEveryCharacter();
     void removeFile();
     void fileExists();
@@ -219,6 +223,33 @@ void TextFilesTest::writeKeepsModeAndLink()
     struct stat status;
     QVERIFY(::stat(QFile::encodeName(path("target.txt")).constData(), &status) == 0);
     QCOMPARE(status.st_mode & 0777, 0604u);
+}
+
+void TextFilesTest::signalWhileWritingLeavesNoTrace()
+{
+    // In a child, as the command line does: signals held while a file is
+    // replaced. One arrives in the middle of the writing: the child dies of
+    // it, after the old file is back as it was and nothing is left beside it.
+    writeBytes("out.txt", "old");
+    const QByteArray target = QFile::encodeName(path("out.txt"));
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        holdTerminationSignalsInSections();
+        {
+            FileReplacement file(target, QStringLiteral("out.txt"));
+            file.write("new, in part");
+            ::raise(SIGTERM);
+            if (file.write(" and more"))
+                ::_exit(3); // the signal did not stop the writing
+        }
+        ::_exit(4); // the signal did not end the program
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM, qPrintable(QString::number(status)));
+    QCOMPARE(ReadTextFile(path("out.txt")), QStringLiteral("old"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
 }
 
 void TextFilesTest::writeThenReadKeepsEveryCharacter()

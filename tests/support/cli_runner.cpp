@@ -34,9 +34,15 @@ CliRun finish(QProcess &process, const QByteArray &standardInput)
 
 CliRun runCli(const QStringList &arguments, const QByteArray &standardInput, const QString &workingFolder)
 {
+    return runCliAt(cliProgram(), arguments, standardInput, workingFolder);
+}
+
+CliRun runCliAt(const QString &program, const QStringList &arguments, const QByteArray &standardInput,
+                const QString &workingFolder)
+{
     QProcess process;
     process.setWorkingDirectory(workingFolder);
-    process.start(cliProgram(), arguments);
+    process.start(program, arguments);
     return finish(process, standardInput);
 }
 

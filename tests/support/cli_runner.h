@@ -21,6 +21,9 @@ QString programFolder();
 // then closed, in the given working folder (the current one when empty).
 CliRun runCli(const QStringList &arguments, const QByteArray &standardInput = {},
               const QString &workingFolder = {});
+// The same with another copy of the program.
+CliRun runCliAt(const QString &program, const QStringList &arguments, const QByteArray &standardInput = {},
+                const QString &workingFolder = {});
 
 // Runs a shell script, with $CLI naming the program, for what only a shell
 // can set up: closed or redirected streams, resource limits, names that are

@@ -22,6 +22,7 @@ public:
     QStringList answers;      // one per prompt, in order; a missing one is a Cancel
     QString dialogAnswer;     // what the multi-line dialog returns
     QString folder;           // where the accent converter is looked for
+    std::optional<std::chrono::milliseconds> converterLimit; // none: wait as long as it takes
 
     QList<Prompt> prompts;
     QStringList messages;
@@ -41,6 +42,7 @@ public:
     void loadMultilineDialog(const QString &title) override { dialogTitles.append(title); }
     QString showMultilineDialog() override { return dialogAnswer; }
     QString applicationFolder() const override { return folder; }
+    std::optional<std::chrono::milliseconds> converterTimeLimit() const override { return converterLimit; }
 };
 
 // Runs "Start Manipulating" once with the named tool on the input, the

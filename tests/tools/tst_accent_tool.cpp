@@ -1,4 +1,5 @@
 #include "support/cli_runner.h"
+#include "support/converter_stand_in.h"
 #include "support/file_signal.h"
 #include "support/scripted_host.h"
 #include "tools/run_command.h"
@@ -25,6 +26,8 @@ private slots:
     void standIns_data();
     void standIns();
     void windowStaysUsableWhileTheConverterRuns();
+    void hangingConverterIsEndedAtTheTimeLimit_data();
+    void hangingConverterIsEndedAtTheTimeLimit();
 
 private:
     QString standInFolder(const QString &script, bool executable = true);
@@ -54,17 +57,7 @@ void AccentToolTest::cleanup()
 // no converter at all.
 QString AccentToolTest::standInFolder(const QString &script, bool executable)
 {
-    const QString folder = m_root.filePath(QStringLiteral("converter%1").arg(++m_folders));
-    QDir().mkpath(folder);
-    if (script.isEmpty())
-        return folder;
-    QFile converter(folder + QStringLiteral("/Dediacrit"));
-    if (converter.open(QIODevice::WriteOnly))
-        converter.write("#!/bin/sh\n" + script.toUtf8() + '\n');
-    converter.close();
-    if (executable)
-        converter.setPermissions(converter.permissions() | QFileDevice::ExeOwner);
-    return folder;
+    return writeConverterStandIn(m_root.filePath(QStringLiteral("converter%1").arg(++m_folders)), script, executable);
 }
 
 void AccentToolTest::realConverter_data()
@@ -112,13 +105,29 @@ void AccentToolTest::standIns_data()
     QTest::newRow("cannot be started") << copy << false << QString() << 342 << "Dediacrit\" cannot be started";
     QTest::newRow("exits at once without output") << "exit 0" << true << QString() << 346
                                                   << "Dediacrit\" ended without writing \"Output.txt\"";
-    QTest::newRow("crashes") << "kill -SEGV $$" << true << QString() << 346 << "ended without writing";
     QTest::newRow("writes a folder named Output.txt") << "mkdir Output.txt" << true << QString() << 346
                                                       << "ended without writing";
     QTest::newRow("writes an empty output") << ": > Output.txt" << true << "empty file" << 0 << QString();
-    // The exit code is not looked at: an output that was written is the result.
-    QTest::newRow("crashes after writing") << copy + "; kill -SEGV $$" << true << input << 0 << QString();
-    QTest::newRow("fails after writing") << copy + "; exit 7" << true << input << 0 << QString();
+    // A converter that fails or crashes may have written part of its output:
+    // that is never the result.
+    QTest::newRow("crashes") << "kill -SEGV $$" << true << QString() << 342 << "Dediacrit\" crashed (signal 11)";
+    QTest::newRow("crashes after writing half")
+        << "head -c 3 Input.txt > Output.txt; kill -SEGV $$" << true << QString() << 342 << "crashed (signal 11)";
+    QTest::newRow("exits 3 after writing") << copy + "; exit 3" << true << QString() << 342
+                                           << "Dediacrit\" failed with exit status 3";
+    QTest::newRow("ended by another signal after writing") << copy + "; kill -TERM $$" << true << QString() << 342
+                                                           << "crashed (signal 15)";
+    // Its error output says why, in the report.
+    QTest::newRow("says why it failed") << "echo 'Dediacrit: \"Input.txt\" not found' >&2; exit 1" << true << QString()
+                                        << 342 << "failed with exit status 1: Dediacrit: \"Input.txt\" not found";
+    QTest::newRow("long error output is shortened")
+        << "i=0; while [ $i -lt 2000 ]; do echo \"complaint $i\" >&2; i=$((i+1)); done; exit 2" << true << QString()
+        << 342 << "failed with exit status 2: \u2026";
+    // What it prints on its standard output is no part of the result.
+    QTest::newRow("chatters on standard output") << "echo chatter; " + copy + "; echo more chatter" << true << input
+                                                 << 0 << QString();
+    QTest::newRow("chatters on its error output and succeeds") << "echo warning >&2; " + copy << true << input << 0
+                                                               << QString();
     QTest::newRow("takes its time") << "sleep 0.5; " + copy << true << input << 0 << QString();
     QTest::newRow("leaves files and folders behind") << copy + "; echo x > extra.txt; mkdir -p sub/deeper; : > sub/deeper/f"
                                                      << true << input << 0 << QString();
@@ -152,6 +161,7 @@ void AccentToolTest::standIns()
         QVERIFY2(report.description.contains(QDir::toNativeSeparators(folder) + QStringLiteral("/Dediacrit\"")),
                  qPrintable(report.description));
         QVERIFY2(report.description.contains(reportNames), qPrintable(report.description));
+        QVERIFY2(report.description.size() < 600, qPrintable(report.description));
     }
 }
 
@@ -193,6 +203,37 @@ void AccentToolTest::windowStaysUsableWhileTheConverterRuns()
     QCOMPARE(host.pointers, (QList<ToolHost::Pointer>{ToolHost::Pointer::Busy, ToolHost::Pointer::Default}));
     QCOMPARE(host.reports, QList<ErrorReport>());
     QVERIFY(!command.isBusy());
+}
+
+void AccentToolTest::hangingConverterIsEndedAtTheTimeLimit_data()
+{
+    QTest::addColumn<QString>("beforeWaiting");
+    QTest::addColumn<bool>("askedToEnd");
+
+    QTest::newRow("ends when asked") << QString() << true;
+    QTest::newRow("ignores SIGTERM") << QStringLiteral("trap '' TERM") << false;
+}
+
+void AccentToolTest::hangingConverterIsEndedAtTheTimeLimit()
+{
+    QFETCH(QString, beforeWaiting);
+    QFETCH(bool, askedToEnd);
+    const QString pidFile = m_root.filePath(QStringLiteral("pid%1").arg(m_folders));
+    ScriptedHost host;
+    host.toolName = toolName;
+    host.input = QStringLiteral("Crème");
+    host.folder = standInFolder("cp Input.txt Output.txt\n" + hangingConverterScript(pidFile, beforeWaiting));
+    host.converterLimit = std::chrono::milliseconds(500);
+    RunCommand().run(host);
+
+    QCOMPARE(linesOfReports(host), QList<int>{342});
+    QVERIFY2(host.reports[0].description.contains(QStringLiteral("Dediacrit\" did not end within 0.5 s and was stopped")),
+             qPrintable(host.reports[0].description));
+    QCOMPARE(host.results, QString());
+    QCOMPARE(host.messages, QStringList{"Done."});
+    QCOMPARE(QFile::exists(pidFile + QStringLiteral(".ended")), askedToEnd);
+    QVERIFY(!processRuns(processIdIn(pidFile)));
+    QTRY_VERIFY(!processRuns(processIdIn(pidFile + QStringLiteral(".child"))));
 }
 
 QTEST_GUILESS_MAIN(AccentToolTest)

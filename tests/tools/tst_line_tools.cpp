@@ -151,6 +151,38 @@ void LineToolsTest::promptsAreAskedExactly()
         QVERIFY2(runTool(silent, "a").prompts.isEmpty(), silent);
 }
 
+// Lines that agree on long beginnings, or entirely: a few nested stems (each
+// the one before with more units, some of them across the sort's four-unit
+// and block boundaries) with short random tails, and many exact repeats.
+static QStringList linesSharingBeginnings(int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const QStringList tails = randomLines(count, seed);
+    QStringList stems{QString()};
+    for (const int more : {3, 1, 28, 1, 3, 64, 150})
+        stems.append(stems.last() + randomLines(1, random.generate()).constFirst().leftJustified(more, u'a', true));
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && random.bounded(3) == 0)
+            lines.append(lines[int(random.bounded(i))]);
+        else
+            lines.append(stems[int(random.bounded(qsizetype(stems.size())))] + tails[i].left(int(random.bounded(4))));
+        // Where a stem ends in CR and a tail begins with LF, the join would cut the line.
+        lines.last().replace(QStringLiteral("\r\n"), QStringLiteral("\rb"));
+    }
+    return lines;
+}
+
+// Plain code-unit order, one unit after the other.
+static QStringList sortedByCodeUnits(QStringList lines)
+{
+    std::sort(lines.begin(), lines.end(), [](const QString &left, const QString &right) {
+        return std::lexicographical_compare(left.utf16(), left.utf16() + left.size(), right.utf16(),
+                                            right.utf16() + right.size());
+    });
+    return lines;
+}
+
 // Many generated lines, against results built from QString's own order
 // (code units) and a set of whole strings. The large tables take the
 // paths that only long inputs take (the sort's two threads).
@@ -179,6 +211,21 @@ void LineToolsTest::generatedLines_data()
         QTest::addRow("dup: %d lines", count) << QStringLiteral("Remove Duplicate Lines") << input
                                               << joinedAsResults(firstOccurrences);
     }
+    for (const int count : {1'000, 100'000}) {
+        const QStringList lines = linesSharingBeginnings(count, quint32(count) + 1);
+        QTest::addRow("sort: %d lines sharing beginnings", count)
+            << QStringLiteral("Sort Text Lines") << lines.join(QStringLiteral("\r\n"))
+            << joinedAsResults(sortedByCodeUnits(lines));
+    }
+    // A long line many times over, a few copies cut short or changed in
+    // their last unit among them.
+    QStringList copies(40'000, QString(500, u'x'));
+    for (int i = 0; i < copies.size(); i += 997)
+        copies[i].chop(i % 3);
+    for (int i = 0; i < copies.size(); i += 1009)
+        copies[i].back() = i % 2 ? u'w' : u'y';
+    QTest::newRow("sort: equal long lines") << QStringLiteral("Sort Text Lines") << copies.join(QStringLiteral("\r\n"))
+                                            << joinedAsResults(sortedByCodeUnits(copies));
     // Long lines that agree on all but their last unit, or entirely.
     const QString longLine(100'000, u'a');
     QTest::newRow("sort: long lines differing at the end")

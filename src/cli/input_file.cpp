@@ -1,4 +1,4 @@
-#include "cli/input_text.h"
+#include "cli/input_file.h"
 
 #include "cli/native_arguments.h"
 #include "common/failure.h"
@@ -15,9 +15,9 @@
 
 namespace {
 
-InputText fromBytes(QByteArray bytes, std::optional<TextEncoding> encoding)
+InputFileText fromBytes(QByteArray bytes, std::optional<TextEncoding> encoding)
 {
-    InputText input;
+    InputFileText input;
     if (encoding) {
         input.encoding = *encoding;
         input.text = decodeTextBytesAs(bytes, *encoding, ReadBreaks::CrLf);
@@ -52,7 +52,7 @@ bool isMissingFile(const QString &argument)
         && (errno == ENOENT || errno == ENOTDIR);
 }
 
-InputText readInputText(const QString &file, std::optional<TextEncoding> encoding)
+InputFileText readInputFile(const QString &file, std::optional<TextEncoding> encoding)
 {
     if (file == u"-")
         return fromBytes(readStandardInput(), encoding);
@@ -73,7 +73,7 @@ InputText readInputText(const QString &file, std::optional<TextEncoding> encodin
 
     // A plain file is read twice: once for its first break, which the text
     // no longer shows, and once to be decoded as it is read.
-    InputText input;
+    InputFileText input;
     input.lineBreaks = lineBreakStyleOf(in);
     input.text = readFileText(in, shown, ReadBreaks::CrLf, &input.encoding);
     if (input.encoding == TextEncoding::Windows1252) {

@@ -8,7 +8,7 @@
 #include <optional>
 
 // One input as the command line read it.
-struct InputText
+struct InputFileText
 {
     QString text; // every line break CR LF, as the tools take it
     std::optional<LineBreakStyle> lineBreaks; // the style of its first break
@@ -24,4 +24,4 @@ bool isMissingFile(const QString &argument);
 // Windows-1252); a byte-order mark stays as U+FEFF. Names are arguments as
 // command-line text (native_arguments.h). Throws Failure when it cannot be
 // read.
-InputText readInputText(const QString &file, std::optional<TextEncoding> encoding = std::nullopt);
+InputFileText readInputFile(const QString &file, std::optional<TextEncoding> encoding = std::nullopt);

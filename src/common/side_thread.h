@@ -1,0 +1,66 @@
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+// A second thread whose failure travels back to the thread that waits for
+// it: an exception there (memory running out, above all) is kept and thrown
+// again by join(), instead of ending the program. The destructor waits for
+// the thread too, so that it never outlives the data it works on when its
+// owner unwinds; a failure not yet fetched is then dropped, as the owner's
+// own one is on its way.
+class SideThread
+{
+public:
+    // Throws std::system_error when no thread can be started.
+    template <typename Work>
+    explicit SideThread(Work work)
+        : m_thread([this, work = std::move(work)]() mutable {
+              try {
+                  work();
+              } catch (...) {
+                  m_failure = std::current_exception();
+              }
+          })
+    {
+    }
+    SideThread(const SideThread &) = delete;
+    SideThread &operator=(const SideThread &) = delete;
+    ~SideThread()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void join()
+    {
+        m_thread.join();
+        if (m_failure)
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+    }
+
+private:
+    std::exception_ptr m_failure; // set on the second thread, read after the join
+    std::thread m_thread;
+};
+
+// Runs `side` on a second thread while `main` runs on this one, and returns
+// when both are done; a failure of either is thrown here once both have
+// ended (main's, when both failed). When no second thread can be had, the
+// two run here one after the other.
+template <typename Side, typename Main>
+void runSideBySide(Side &&side, Main &&main)
+{
+    std::optional<SideThread> second;
+    try {
+        second.emplace([&side] { side(); });
+    } catch (const std::system_error &) {
+        side();
+    }
+    main();
+    if (second)
+        second->join();
+}
