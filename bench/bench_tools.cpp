@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -43,6 +44,7 @@ public:
     QString prompt(const QString &, const QString &) override { return answers.isEmpty() ? QString() : answers.takeFirst(); }
     void loadMultilineDialog(const QString &) override {}
     QString showMultilineDialog() override { return input; }
+    void waitForConverter(QProcess &converter) override { converter.waitForFinished(100); }
     QString applicationFolder() const override { return QStringLiteral(LEXIWEAVE_PROGRAM_FOLDER); }
 };
 

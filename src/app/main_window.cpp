@@ -114,14 +114,23 @@ void Form1::buildLayout()
     };
     QList<QAbstractButton *> buttons;
     for (const auto &[pushButton, handler] : handlers) {
-        connect(pushButton, &QPushButton::clicked, this, handler);
+        // While a tool runs (the accent converter's wait lets events run) no
+        // other command starts; Start's own busy test ignores a second press.
+        const bool start = pushButton == PushButton2;
+        connect(pushButton, &QPushButton::clicked, this, [this, start, handler = handler] {
+            if (start || !m_runCommand.isBusy())
+                (this->*handler)();
+        });
         buttons.append(pushButton);
     }
     installHoverPointerRules(m_pointer, {this, Frame1, Frame2, Frame3, Text1, Text2}, buttons);
     installKeys();
 
     // A file dropped from a file manager is loaded, not pasted as its name.
-    const auto loadDroppedFile = [this](const QString &path) { loadTextFile(path); };
+    const auto loadDroppedFile = [this](const QString &path) {
+        if (!m_runCommand.isBusy())
+            loadTextFile(path);
+    };
     acceptFileDrops(*this, loadDroppedFile);
     acceptFileDrops(*Text1->viewport(), loadDroppedFile);
 }

@@ -1,5 +1,8 @@
 #include "app/window_tool_host.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "app/main_window.h"
 #include "common/globals.h"
 #include "dialogs/multiline_dialog.h"
@@ -73,4 +76,17 @@ QString WindowToolHost::showMultilineDialog()
 QString WindowToolHost::applicationFolder() const
 {
     return m_window.applicationFolder();
+}
+
+void WindowToolHost::waitForConverter(QProcess &)
+{
+    // The window repaints and takes events while the converter runs; the
+    // window's commands stay shut meanwhile (Form1's handlers).
+    QCoreApplication::processEvents();
+    QThread::msleep(100);
+}
+
+void WindowToolHost::beforeDeletingFile()
+{
+    QCoreApplication::processEvents();
 }

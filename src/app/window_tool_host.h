@@ -25,6 +25,8 @@ public:
     void loadMultilineDialog(const QString &title) override;
     QString showMultilineDialog() override;
     QString applicationFolder() const override;
+    void waitForConverter(QProcess &converter) override;
+    void beforeDeletingFile() override;
 
 private:
     Form1 &m_window;

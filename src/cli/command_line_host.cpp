@@ -3,6 +3,8 @@
 #include "cli/text_streams.h"
 #include "common/application_folder.h"
 
+#include <QProcess>
+
 CommandLineHost::CommandLineHost(const CatalogueEntry &tool, QString input, QStringList answers, QString secondText,
                                  Wording wording)
     : m_tool(tool), m_input(std::move(input)), m_answers(std::move(answers)), m_secondText(std::move(secondText)),
@@ -52,6 +54,12 @@ QString CommandLineHost::prompt(const QString &, const QString &)
 {
     // The options come in the order the tool asks; one left out is a Cancel.
     return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+}
+
+void CommandLineHost::waitForConverter(QProcess &converter)
+{
+    // Nothing else to do meanwhile: wait on the process itself.
+    converter.waitForFinished(100);
 }
 
 QString CommandLineHost::applicationFolder() const

@@ -42,6 +42,7 @@ public:
     QString showMultilineDialog() override { return m_secondText; }
     QString applicationFolder() const override;
     std::optional<std::chrono::milliseconds> converterTimeLimit() const override { return m_converterTimeLimit; }
+    void waitForConverter(QProcess &converter) override;
 
 private:
     void tell(const QString &text);

@@ -6,7 +6,6 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QProcess>
-#include <QThread>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -100,7 +99,8 @@ int normalisedWindowStyle(std::optional<int> windowStyle)
 }
 
 ProcessEnd RunAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder,
-                      std::optional<int> windowStyle, std::optional<std::chrono::milliseconds> timeLimit)
+                      const WaitAWhile &waitAWhile, std::optional<int> windowStyle,
+                      std::optional<std::chrono::milliseconds> timeLimit)
 {
     ProcessEnd end;
     const int showCommand = normalisedWindowStyle(windowStyle);
@@ -148,15 +148,14 @@ ProcessEnd RunAndWait(const QString &program, const QStringList &arguments, cons
     }
     process.closeWriteChannel(); // a program that reads its input sees the end at once
 
-    // Polled rather than waited for, so that the window repaints and takes
-    // commands meanwhile. The state only changes while events are processed.
+    // Polled a pass at a time, so that the time limit, a quit and a held
+    // signal are seen while the caller waits its own way.
     const QDeadlineTimer deadline = timeLimit ? QDeadlineTimer(*timeLimit) : QDeadlineTimer(QDeadlineTimer::Forever);
     std::optional<ProcessEnd::How> cutShort;
     bool running = true;
     while (running && !cutShort) {
         running = process.state() != QProcess::NotRunning;
-        QCoreApplication::processEvents();
-        QThread::msleep(100);
+        waitAWhile(process);
         if (process.state() != QProcess::NotRunning)
             cutShort = reasonToEnd(quitWatch, deadline);
     }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // What RunAndWait gives as the code, without any message, when the program
@@ -44,15 +46,17 @@ struct ProcessEnd
 int normalisedWindowStyle(std::optional<int> windowStyle);
 
 // Starts `program` directly (never through a shell) with `arguments` and
-// `workingFolder` as its working directory, then waits for it to end. Every
-// 100 ms it lets pending events run, so the window stays usable; every pass,
-// the last included, sleeps 100 ms. The program and everything it started
+// `workingFolder` as its working directory, then waits for it to end, a pass
+// of `waitAWhile` at a time. The program and everything it started
 // are ended (asked first, then killed after EndingGracePeriod) when
 // `timeLimit` runs out, when the application is asked to quit, and when a
 // termination signal is held (common/termination_signals.h), before this
 // call returns. `windowStyle` is passed to Windows as the started
 // program's window-show command; other platforms have no such command and
 // ignore it.
+// `waitAWhile` spends each pass of the wait, about 100 ms: the caller's way
+// of waiting (the window lets its events run and sleeps).
+using WaitAWhile = std::function<void(QProcess &process)>;
 ProcessEnd RunAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder,
-                      std::optional<int> windowStyle = std::nullopt,
+                      const WaitAWhile &waitAWhile, std::optional<int> windowStyle = std::nullopt,
                       std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);

@@ -4,7 +4,6 @@
 #include "common/file_replacement.h"
 #include "common/text_room.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -246,7 +245,6 @@ void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks)
 
 void RemoveFile(const QString &path)
 {
-    QCoreApplication::processEvents();
     try {
         if (!QFile::remove(path))
             ForceDeleteFile(path);

@@ -46,7 +46,7 @@ QByteArray readFileBytes(QFile &file, const QString &shownName);
 // The old file is replaced only once the new one is complete; throws Failure.
 void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks = WrittenBreaks::AsStored);
 
-// Deletes the file after letting pending events run; never reports anything.
+// Deletes the file; never reports anything.
 void RemoveFile(const QString &path);
 
 // Deletes the file even when it is marked read-only; throws Failure.

@@ -104,7 +104,9 @@ void removeLetterAccents(ToolRun &run)
         const std::optional<std::chrono::milliseconds> timeLimit = run.host.converterTimeLimit();
         // Started directly with no arguments: nothing in the text or the paths
         // can turn into a command.
-        converterEnd = RunAndWait(converter, {}, exchangeFolder.path(), 0, timeLimit);
+        converterEnd = RunAndWait(
+            converter, {}, exchangeFolder.path(), [&run](QProcess &process) { run.host.waitForConverter(process); },
+            0, timeLimit);
         const QString failure = converterFailure(converter, converterEnd, timeLimit);
         if (!failure.isEmpty())
             throw Failure(failure);
@@ -112,7 +114,10 @@ void removeLetterAccents(ToolRun &run)
     // The window is closing or a termination signal came: nothing more to show.
     if (converterEnd.how == ProcessEnd::How::Stopped)
         return;
-    procedure.step(344, [&] { RemoveFile(inputFile); });
+    procedure.step(344, [&] {
+        run.host.beforeDeletingFile();
+        RemoveFile(inputFile);
+    });
     if (converterEnd.how != ProcessEnd::How::Exited || converterEnd.code != 0)
         return;
 
@@ -123,5 +128,8 @@ void removeLetterAccents(ToolRun &run)
         return;
     }
     procedure.step(348, [&] { run.results = ReadTextFile(outputFile); });
-    procedure.step(350, [&] { RemoveFile(outputFile); });
+    procedure.step(350, [&] {
+        run.host.beforeDeletingFile();
+        RemoveFile(outputFile);
+    });
 }

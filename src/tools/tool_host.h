@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QProcess;
+
 #include <chrono>
 #include <optional>
 
@@ -56,4 +58,11 @@ public:
     // How long the accent converter may run before it is ended and its step
     // fails; none (the window's way) waits for as long as it takes.
     virtual std::optional<std::chrono::milliseconds> converterTimeLimit() const { return std::nullopt; }
+    // Called about every 100 ms while the accent converter runs, to wait a
+    // little for it: the window lets its events run and sleeps, so that it
+    // repaints; the command line waits on the process itself.
+    virtual void waitForConverter(QProcess &converter) = 0;
+    // Right before a file of the tool's is deleted: the window lets pending
+    // events run; no other front end needs anything.
+    virtual void beforeDeletingFile() {}
 };

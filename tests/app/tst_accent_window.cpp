@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "support/cli_runner.h"
 #include "support/converter_stand_in.h"
+#include "support/file_signal.h"
 #include "support/modal_driver.h"
 #include "support/window_fixture.h"
 #include "ui/text_box.h"
@@ -26,6 +27,7 @@ private slots:
     void removesAccentsThroughTheWindow();
     void failedConverterIsReported();
     void closingTheWindowEndsTheConverter();
+    void otherCommandsWaitForTheRun();
 
 private:
     QString standInFolder(const QString &script);
@@ -171,6 +173,36 @@ void AccentWindowTest::closingTheWindowEndsTheConverter()
              QStringList());
     for (const ModalDriver::Seen &seen : driver.seen())
         QVERIFY2(seen.title != QStringLiteral("Application Error"), qPrintable(seen.text));
+}
+
+void AccentWindowTest::otherCommandsWaitForTheRun()
+{
+    // The window repaints and takes clicks while the converter runs, but no
+    // other command starts in the middle of the run: "Clear Text" pressed
+    // meanwhile does nothing. The converter ends once the test says so.
+    const QString go = m_programs.filePath(QStringLiteral("go"));
+    Form1 window(noHomePage(), standInFolder(shellWaitForFile(go) + QStringLiteral("; cp Input.txt Output.txt")));
+    prepare(window);
+    ModalDriver driver;
+    driver.pressOk(); // "Done."
+    int ticks = 0;
+    QTimer meanwhile;
+    connect(&meanwhile, &QTimer::timeout, [&] {
+        if (++ticks == 2)
+            QTest::mouseClick(child<QPushButton>(window, "PushButton1"), Qt::LeftButton);
+        if (ticks == 3)
+            QFile(go).open(QIODevice::WriteOnly);
+    });
+    meanwhile.start(20);
+    QTest::mouseClick(child<QPushButton>(window, "PushButton2"), Qt::LeftButton);
+    meanwhile.stop();
+
+    QVERIFY2(ticks >= 3, "the window took no events while the converter ran");
+    QCOMPARE(child<TextBox>(window, "Text1")->boxText(), QStringLiteral("Crème"));
+    QCOMPARE(window.resultsText(), QStringLiteral("Crème"));
+    // Once the run is over, the command works again.
+    QTest::mouseClick(child<QPushButton>(window, "PushButton1"), Qt::LeftButton);
+    QCOMPARE(child<TextBox>(window, "Text1")->boxText(), QString());
 }
 
 QTEST_MAIN(AccentWindowTest)

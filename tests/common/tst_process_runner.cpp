@@ -2,14 +2,23 @@
 #include "support/converter_stand_in.h"
 #include "support/file_signal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
 #include <climits>
+
+// How the window waits: its events run between passes of 100 ms.
+static void likeTheWindow(QProcess &)
+{
+    QCoreApplication::processEvents();
+    QThread::msleep(100);
+}
 
 // RunAndWait with real small programs, started directly with argument lists.
 class ProcessRunnerTest : public QObject
@@ -90,7 +99,7 @@ void ProcessRunnerTest::howItEnded()
     QFETCH(int, code);
     QFETCH(QByteArray, errorOutput);
 
-    const ProcessEnd end = RunAndWait(shell, arguments, QDir::currentPath());
+    const ProcessEnd end = RunAndWait(shell, arguments, QDir::currentPath(), likeTheWindow);
     QCOMPARE(end.how, how);
     QCOMPARE(end.code, code);
     QCOMPARE(end.errorOutput, errorOutput);
@@ -111,7 +120,7 @@ void ProcessRunnerTest::startFailure_data()
 void ProcessRunnerTest::startFailure()
 {
     QFETCH(QString, program);
-    const ProcessEnd end = RunAndWait(program, {}, QDir::currentPath(), 0);
+    const ProcessEnd end = RunAndWait(program, {}, QDir::currentPath(), likeTheWindow, 0);
     QCOMPARE(end.how, ProcessEnd::How::NotStarted);
     QCOMPARE(end.code, RunAndWaitStartFailed);
     QVERIFY(end.code < 0);
@@ -121,7 +130,7 @@ void ProcessRunnerTest::runsInTheGivenFolder()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QCOMPARE(RunAndWait(shell, {"-c", "pwd -P > here.txt"}, folder.path(), 0).code, 0);
+    QCOMPARE(RunAndWait(shell, {"-c", "pwd -P > here.txt"}, folder.path(), likeTheWindow, 0).code, 0);
     QFile here(folder.filePath(QStringLiteral("here.txt")));
     QVERIFY(here.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(here.readAll()).trimmed(), QDir(folder.path()).canonicalPath());
@@ -131,7 +140,7 @@ void ProcessRunnerTest::programThatEndsAtOnceStillSleepsOnce()
 {
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(RunAndWait(shell, {"-c", "exit 2"}, QDir::currentPath()).code, 2);
+    QCOMPARE(RunAndWait(shell, {"-c", "exit 2"}, QDir::currentPath(), likeTheWindow).code, 2);
     QVERIFY2(clock.elapsed() >= 100, qPrintable(QString::number(clock.elapsed())));
 }
 
@@ -148,7 +157,7 @@ void ProcessRunnerTest::eventsRunWhileWaiting()
             QFile(go).open(QIODevice::WriteOnly);
     });
     timer.start(10);
-    QCOMPARE(RunAndWait(shell, {"-c", shellWaitForFile(go)}, QDir::currentPath()).code, 0);
+    QCOMPARE(RunAndWait(shell, {"-c", shellWaitForFile(go)}, QDir::currentPath(), likeTheWindow).code, 0);
     timer.stop();
     QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
 }
@@ -158,7 +167,7 @@ void ProcessRunnerTest::errorOutputKeepsItsEnd()
     // Far more than a pipe holds, so that it arrives in many pieces: only
     // the end stays in memory.
     const ProcessEnd end = RunAndWait(shell, {"-c", "head -c 1000000 /dev/zero | tr '\\0' a >&2; echo ' the end' >&2"},
-                                      QDir::currentPath());
+                                      QDir::currentPath(), likeTheWindow);
     QCOMPARE(end.how, ProcessEnd::How::Exited);
     QCOMPARE(end.errorOutput.size(), KeptErrorOutputBytes);
     QVERIFY(end.errorOutput.endsWith("aaa the end\n"));
@@ -169,7 +178,7 @@ void ProcessRunnerTest::standardOutputIsDropped()
     // What the program prints goes nowhere: not into our standard output,
     // nor kept with the error output.
     const ProcessEnd end = RunAndWait(shell, {"-c", "echo chatter; [ /proc/$$/fd/1 -ef /dev/null ] || exit 1"},
-                                      QDir::currentPath());
+                                      QDir::currentPath(), likeTheWindow);
     QCOMPARE(end.how, ProcessEnd::How::Exited);
     QCOMPARE(end.code, 0);
     QCOMPARE(end.errorOutput, QByteArray());
@@ -198,7 +207,7 @@ void ProcessRunnerTest::timeLimitEndsTheProgramAndItsChildren()
     QTemporaryDir folder;
     const QString pidFile = folder.filePath(QStringLiteral("pid"));
     const ProcessEnd end = RunAndWait(shell, {"-c", hangingConverterScript(pidFile, beforeWaiting, child)},
-                                      folder.path(), 0, std::chrono::milliseconds(300));
+                                      folder.path(), likeTheWindow, 0, std::chrono::milliseconds(300));
     QCOMPARE(end.how, ProcessEnd::How::TimedOut);
     QVERIFY(processIdIn(pidFile) > 0);
     QCOMPARE(QFile::exists(pidFile + QStringLiteral(".ended")), askedToEnd);
@@ -221,7 +230,7 @@ void ProcessRunnerTest::quittingTheApplicationEndsTheProgram()
     });
     QTimer::singleShot(0, [&] {
         quitOnceStarted.start(10);
-        end = RunAndWait(shell, {"-c", hangingConverterScript(pidFile)}, folder.path());
+        end = RunAndWait(shell, {"-c", hangingConverterScript(pidFile)}, folder.path(), likeTheWindow);
         quitOnceStarted.stop();
     });
     QCoreApplication::exec();

@@ -2,6 +2,9 @@
 
 #include "tools/run_command.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <new>
 
 QString ScriptedHost::inputText() const
@@ -43,4 +46,11 @@ QList<int> linesOfReports(const ScriptedHost &host)
     for (const ErrorReport &report : host.reports)
         lines.append(report.line);
     return lines;
+}
+
+void ScriptedHost::waitForConverter(QProcess &converter)
+{
+    // As the window: its events run while the converter does.
+    QCoreApplication::processEvents();
+    converter.waitForFinished(100);
 }

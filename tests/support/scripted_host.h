@@ -43,6 +43,7 @@ public:
     QString showMultilineDialog() override { return dialogAnswer; }
     QString applicationFolder() const override { return folder; }
     std::optional<std::chrono::milliseconds> converterTimeLimit() const override { return converterLimit; }
+    void waitForConverter(QProcess &converter) override;
 };
 
 // Runs "Start Manipulating" once with the named tool on the input, the
