@@ -29,21 +29,16 @@ class BenchHost : public ToolHost
 {
 public:
     QString input;
-    QString toolName;
     QStringList answers;
     QString results;
     int reports = 0;
 
     QString inputText() const override { return input; }
     bool inputIsEmpty() const override { return input.isEmpty(); }
-    QString selectedToolName() const override { return toolName; }
     void setResultsText(const QString &text) override { results = text; }
-    void setPointer(Pointer) override {}
-    void showMessage(const QString &) override {}
     void showErrorReport(const ErrorReport &) override { ++reports; }
-    QString prompt(const QString &, const QString &) override { return answers.isEmpty() ? QString() : answers.takeFirst(); }
-    void loadMultilineDialog(const QString &) override {}
-    QString showMultilineDialog() override { return input; }
+    QString answer(const Question &) override { return answers.isEmpty() ? QString() : answers.takeFirst(); }
+    QString secondText(const QString &) override { return input; }
     void waitForConverter(QProcess &converter) override { converter.waitForFinished(100); }
     QString applicationFolder() const override { return QStringLiteral(LEXIWEAVE_PROGRAM_FOLDER); }
 };
@@ -124,11 +119,11 @@ qint64 memoryKilobytes(const QByteArray &field)
     return 0;
 }
 
-void benchTool(const QString &tool, const QString &input, const char *inputName)
+void benchTool(const CatalogueEntry &entry, const QString &input, const char *inputName)
 {
+    const QString tool = entry.name.toString();
     BenchHost host;
     host.input = input;
-    host.toolName = tool;
     host.answers = answersFor(tool);
     RunCommand command;
     resetMemoryPeak();
@@ -136,7 +131,7 @@ void benchTool(const QString &tool, const QString &input, const char *inputName)
     const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    command.run(host);
+    command.run(host, &entry);
     const double elapsed = timer.elapsed() / 1000.0;
     const double cpu = cpuSeconds() - cpuBefore;
     const double rise = (memoryKilobytes("VmHWM:") - before) * 1024 / 1e6;
@@ -176,21 +171,22 @@ int main(int argc, char *argv[])
     std::printf("input: %lld lines, %.1f MB as text in memory; one-line variant %.1f MB\n",
                 qlonglong(lines.count(QStringLiteral("\r\n")) + 1), lines.size() * 2 / 1e6, oneLine.size() * 2 / 1e6);
 
-    QStringList tools;
-    for (const QString &tool : toolNames()) {
-        if (tool.contains(onlyTool, Qt::CaseInsensitive))
-            tools.append(tool);
+    QList<const CatalogueEntry *> tools;
+    for (const CatalogueEntry &entry : toolCatalogue()) {
+        if (entry.name.contains(onlyTool, Qt::CaseInsensitive))
+            tools.append(&entry);
     }
 
     if (onlyTool.isEmpty())
         benchFiles(lines);
-    for (const QString &tool : std::as_const(tools))
-        benchTool(tool, lines, "lines");
-    for (const QString &tool : std::as_const(tools))
-        benchTool(tool, oneLine, "one line");
-    const QString letterCase = QStringLiteral("Letter Case Converter");
-    if (tools.contains(letterCase))
-        benchTool(letterCase, generateText(characters, germanWords), "German lines");
+    for (const CatalogueEntry *tool : std::as_const(tools))
+        benchTool(*tool, lines, "lines");
+    for (const CatalogueEntry *tool : std::as_const(tools))
+        benchTool(*tool, oneLine, "one line");
+    for (const CatalogueEntry *tool : std::as_const(tools)) {
+        if (tool->shortName == u"case")
+            benchTool(*tool, generateText(characters, germanWords), "German lines");
+    }
     std::printf("process peak %ld MB\n", peakMegabytes());
     return 0;
 }

@@ -115,10 +115,9 @@ void Form1::buildLayout()
     QList<QAbstractButton *> buttons;
     for (const auto &[pushButton, handler] : handlers) {
         // While a tool runs (the accent converter's wait lets events run) no
-        // other command starts; Start's own busy test ignores a second press.
-        const bool start = pushButton == PushButton2;
-        connect(pushButton, &QPushButton::clicked, this, [this, start, handler = handler] {
-            if (start || !m_runCommand.isBusy())
+        // command starts, a second Start included.
+        connect(pushButton, &QPushButton::clicked, this, [this, handler = handler] {
+            if (!m_runCommand.isBusy())
                 (this->*handler)();
         });
         buttons.append(pushButton);
@@ -180,9 +179,11 @@ void Form1::Form_Load(const HomePageServices &homePage)
     procedure.step(110, [&] { setWindowIcon(applicationIcon()); });
     procedure.step(110, [&] { setApplicationTitle(ShortenAppTitle(caption)); });
 
+    // Each entry keeps its place in the catalogue: the entry Start runs.
     int line = 128;
-    for (const QString &name : toolNames()) {
-        procedure.step(line, [&] { cmbOperation->addItem(name); });
+    const std::span<const CatalogueEntry> catalogue = toolCatalogue();
+    for (qsizetype index = 0; index < qsizetype(catalogue.size()); ++index) {
+        procedure.step(line, [&] { cmbOperation->addItem(catalogue[index].name.toString(), index); });
         line += 2;
     }
 
@@ -211,9 +212,10 @@ bool Form1::inputIsEmpty() const
     return Text1->isEmpty();
 }
 
-QString Form1::selectedToolName() const
+const CatalogueEntry *Form1::selectedTool() const
 {
-    return cmbOperation->currentText();
+    const QVariant index = cmbOperation->currentData();
+    return index.isValid() ? &toolCatalogue()[index.toLongLong()] : nullptr;
 }
 
 QString Form1::resultsText() const
@@ -244,7 +246,13 @@ void Form1::closeEvent(QCloseEvent *)
 
 void Form1::PushButton2_Click()
 {
-    m_runCommand.run(m_toolHost);
+    // The pointer is busy while the tool works, and the usual one for the
+    // message that ends every run (the multi-line dialog has the usual one too).
+    m_pointer.setShape(WindowPointer::Shape::Busy);
+    const RunOutcome outcome = m_runCommand.run(m_toolHost, selectedTool());
+    m_pointer.setShape(WindowPointer::Shape::Default);
+    if (!outcome.message.isEmpty())
+        showMessage(outcome.message);
 }
 
 void Form1::OnToolSelectionChanged()

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+struct CatalogueEntry;
 class ManualWindow;
 class QComboBox;
 class QGroupBox;
@@ -36,7 +37,8 @@ public:
     // The input box's text with CR LF line breaks, every character as stored.
     QString inputText() const;
     bool inputIsEmpty() const;
-    QString selectedToolName() const;
+    // The selector's catalogue entry; nullptr when none is chosen.
+    const CatalogueEntry *selectedTool() const;
     // The exact text last put into the Results box.
     QString resultsText() const;
     void setResultsText(const QString &text);

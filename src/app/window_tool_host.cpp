@@ -4,15 +4,12 @@
 #include <QThread>
 
 #include "app/main_window.h"
-#include "common/globals.h"
 #include "dialogs/multiline_dialog.h"
 #include "ui/prompt.h"
 
 WindowToolHost::WindowToolHost(Form1 &window) : m_window(window)
 {
 }
-
-WindowToolHost::~WindowToolHost() = default;
 
 QString WindowToolHost::inputText() const
 {
@@ -24,25 +21,9 @@ bool WindowToolHost::inputIsEmpty() const
     return m_window.inputIsEmpty();
 }
 
-QString WindowToolHost::selectedToolName() const
-{
-    return m_window.selectedToolName();
-}
-
 void WindowToolHost::setResultsText(const QString &text)
 {
     m_window.setResultsText(text);
-}
-
-void WindowToolHost::setPointer(Pointer pointer)
-{
-    m_window.pointer().setShape(pointer == Pointer::Busy ? WindowPointer::Shape::Busy
-                                                         : WindowPointer::Shape::Default);
-}
-
-void WindowToolHost::showMessage(const QString &text)
-{
-    m_window.showMessage(text);
 }
 
 void WindowToolHost::showErrorReport(const ErrorReport &report)
@@ -50,27 +31,21 @@ void WindowToolHost::showErrorReport(const ErrorReport &report)
     m_window.showErrorReport(report);
 }
 
-QString WindowToolHost::prompt(const QString &text, const QString &title)
+QString WindowToolHost::answer(const Question &question)
 {
-    return promptLine(&m_window, text, title);
+    return promptLine(&m_window, question.text, question.title);
 }
 
-void WindowToolHost::loadMultilineDialog(const QString &title)
+QString WindowToolHost::secondText(const QString &title)
 {
-    // A fresh dialog every time: an empty box, and the load step runs again.
-    m_multilineDialog = std::make_unique<Form2>(&m_window, m_window.applicationFolder());
-    m_multilineDialog->setWindowTitle(title);
-}
-
-QString WindowToolHost::showMultilineDialog()
-{
-    // Showing a dialog that is not loaded loads it, with its design title.
-    if (!m_multilineDialog)
-        m_multilineDialog = std::make_unique<Form2>(&m_window, m_window.applicationFolder());
-    // The dialog leaves its answer in strMultilineText whichever way it closes.
-    m_multilineDialog->exec();
-    m_multilineDialog.reset();
-    return strMultilineText;
+    // A fresh modal dialog every time, with an empty box and its load step;
+    // the usual pointer while the user types, busy again once it has closed.
+    m_window.pointer().setShape(WindowPointer::Shape::Default);
+    Form2 dialog(&m_window, m_window.applicationFolder());
+    dialog.setWindowTitle(title);
+    dialog.exec();
+    m_window.pointer().setShape(WindowPointer::Shape::Busy);
+    return dialog.multilineText();
 }
 
 QString WindowToolHost::applicationFolder() const

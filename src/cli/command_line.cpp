@@ -354,7 +354,7 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
             if (answer != u"UPPER" && answer != u"LOWER")
                 return usageError(QStringLiteral("--to takes upper or lower, not '%1'").arg(parser.value(name)));
         }
-        request.answers.append(answer);
+        request.answers.insert(name, answer);
     }
     if (parser.isSet(secondOption))
         request.secondTextFile = parser.value(secondOption);

@@ -5,6 +5,7 @@
 #include "tools/tool_catalogue.h"
 
 #include <QCommandLineOption>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +21,7 @@ struct CommandLineRequest
     QString usageError;                     // why the arguments cannot be used
     QString shell;                          // whose completion script to show
     const CatalogueEntry *tool = nullptr;   // the tool to run, or whose help to show
-    QStringList answers;                    // the prompts' answers, in the order the tool asks
+    QMap<QString, QString> answers;         // the tool's questions' answers, by option name
     std::optional<QString> secondTextFile;  // the two-text tools' second text
     QStringList inputFiles;                 // read as one text, in order; "-" is standard input
     QString outputFile;                     // empty or "-": standard output

@@ -5,8 +5,8 @@
 
 #include <QProcess>
 
-CommandLineHost::CommandLineHost(const CatalogueEntry &tool, QString input, QStringList answers, QString secondText,
-                                 Wording wording)
+CommandLineHost::CommandLineHost(const CatalogueEntry &tool, QString input, QMap<QString, QString> answers,
+                                 QString secondText, Wording wording)
     : m_tool(tool), m_input(std::move(input)), m_answers(std::move(answers)), m_secondText(std::move(secondText)),
       m_wording(std::move(wording))
 {
@@ -26,14 +26,6 @@ void CommandLineHost::setResultsText(const QString &text)
 void CommandLineHost::tell(const QString &text)
 {
     printProblem(m_tool.shortName, m_wording.subject.isEmpty() ? text : m_wording.subject + QStringLiteral(": ") + text);
-    m_failed = true;
-}
-
-void CommandLineHost::showMessage(const QString &text)
-{
-    // Success is told by the exit status alone.
-    if (text != u"Done.")
-        tell(text);
 }
 
 void CommandLineHost::showErrorReport(const ErrorReport &report)
@@ -48,12 +40,6 @@ void CommandLineHost::showErrorReport(const ErrorReport &report)
         tell(plain + QStringLiteral(" (") + where + QStringLiteral(": ") + report.description + u')');
     else
         tell(plain);
-}
-
-QString CommandLineHost::prompt(const QString &, const QString &)
-{
-    // The options come in the order the tool asks; one left out is a Cancel.
-    return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
 }
 
 void CommandLineHost::waitForConverter(QProcess &converter)

@@ -3,12 +3,11 @@
 #include "tools/tool_catalogue.h"
 #include "tools/tool_host.h"
 
-#include <QStringList>
+#include <QMap>
 
 // The tools' view of one command-line call: the text read from files or
-// standard input, the options as the prompts' answers, the second text as
-// the dialog's. Messages other than "Done." and error reports go to standard
-// error as one line each, and make the call fail.
+// standard input, the options as the questions' answers, the second text
+// read from its file. Error reports go to standard error as one line each.
 class CommandLineHost : public ToolHost
 {
 public:
@@ -19,10 +18,12 @@ public:
         QString subject;     // the file a problem is about, when there are several
     };
 
-    CommandLineHost(const CatalogueEntry &tool, QString input, QStringList answers, QString secondText,
+    // `answers` by the option's name; one left out answers as Cancel does.
+    CommandLineHost(const CatalogueEntry &tool, QString input, QMap<QString, QString> answers, QString secondText,
                     Wording wording);
 
-    bool failed() const { return m_failed; }
+    // Writes a problem with the run as one line to standard error.
+    void tell(const QString &text);
     bool hasResults() const { return m_hasResults; }
     // Hands the result over, leaving none behind.
     QString takeResults();
@@ -32,29 +33,22 @@ public:
 
     QString inputText() const override { return m_input; }
     bool inputIsEmpty() const override { return m_input.isEmpty(); }
-    QString selectedToolName() const override { return m_tool.name.toString(); }
     void setResultsText(const QString &text) override;
-    void setPointer(Pointer) override {}
-    void showMessage(const QString &text) override;
     void showErrorReport(const ErrorReport &report) override;
-    QString prompt(const QString &text, const QString &title) override;
-    void loadMultilineDialog(const QString &) override {}
-    QString showMultilineDialog() override { return m_secondText; }
+    QString answer(const Question &question) override { return m_answers.value(question.key.toString()); }
+    QString secondText(const QString &) override { return m_secondText; }
     QString applicationFolder() const override;
     std::optional<std::chrono::milliseconds> converterTimeLimit() const override { return m_converterTimeLimit; }
     void waitForConverter(QProcess &converter) override;
 
 private:
-    void tell(const QString &text);
-
     const CatalogueEntry &m_tool;
     QString m_input;
-    QStringList m_answers;
+    QMap<QString, QString> m_answers;
     QString m_secondText;
     Wording m_wording;
     QString m_results;
     bool m_hasResults = false;
-    bool m_failed = false;
     std::optional<std::chrono::milliseconds> m_converterTimeLimit;
 };
 

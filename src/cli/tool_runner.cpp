@@ -105,15 +105,19 @@ int runOn(const CommandLineRequest &request, const QStringList &files, const QSt
         CommandLineHost host(tool, std::move(input.text), request.answers, secondText,
                              {request.exact, request.debug, subject});
         host.setConverterTimeLimit(request.converterTimeLimit);
-        RunCommand().run(host);
+        const RunOutcome outcome = RunCommand().run(host, &tool);
         host.dropInput();
+        // Success is told by the exit status alone; the reports were told as they came.
+        if (outcome.kind == RunOutcome::Kind::Refused)
+            host.tell(outcome.message);
+        const bool failed = outcome.kind != RunOutcome::Kind::Done;
         const bool toStandardOutput = !inPlace && (output.isEmpty() || output == u"-");
-        if (host.hasResults() && (!host.failed() || toStandardOutput || request.partial)) {
+        if (host.hasResults() && (!failed || toStandardOutput || request.partial)) {
             const QString results = host.takeResults();
             form.finalBreak = !request.exact && !results.isEmpty();
             writeOutputText(results, form, output);
         }
-        return host.failed() ? Failed : Success;
+        return failed ? Failed : Success;
     } catch (const Failure &failure) {
         printProblem(tool.shortName, failure.description());
     } catch (const std::bad_alloc &) {

@@ -2,7 +2,6 @@
 
 #include "common/application_folder.h"
 #include "common/error_report.h"
-#include "common/globals.h"
 #include "common/text_files.h"
 #include "ui/application_icon.h"
 #include "ui/button_face.h"
@@ -90,7 +89,7 @@ void Form2::PushButton6_Click()
 {
     Procedure procedure(ProcedurePath::Form2_PushButton6_Click,
                         [this](const ErrorReport &report) { showErrorReport(report); });
-    procedure.step(100, [&] { strMultilineText = Text3->boxText(); });
+    procedure.step(100, [&] { m_multilineText = Text3->boxText(); });
     procedure.step(102, [&] { done(Accepted); });
 }
 
@@ -98,14 +97,14 @@ void Form2::PushButton3_Click()
 {
     Procedure procedure(ProcedurePath::Form2_PushButton3_Click,
                         [this](const ErrorReport &report) { showErrorReport(report); });
-    procedure.step(100, [&] { strMultilineText.clear(); });
+    procedure.step(100, [&] { m_multilineText.clear(); });
     procedure.step(102, [&] { done(Rejected); });
 }
 
 void Form2::reject()
 {
-    // Keeping an earlier showing's text would silently hand an old text to the tool.
-    strMultilineText.clear();
+    // The empty text, as with Cancel, whichever way the dialog is closed.
+    m_multilineText.clear();
     QDialog::reject();
 }
 

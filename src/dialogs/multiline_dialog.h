@@ -11,8 +11,8 @@ class QPushButton;
 class TextBox;
 
 // The modal dialog in which the user types or pastes a second text. It is
-// made afresh for every showing; OK leaves the text in strMultilineText,
-// Cancel and closing leave the empty text there.
+// made afresh for every showing; after OK it holds the box's text, after
+// Cancel or closing the empty text.
 class Form2 : public QDialog
 {
     Q_OBJECT
@@ -26,6 +26,8 @@ public:
     explicit Form2(QWidget *parent = nullptr, const QString &applicationFolder = ::applicationFolder());
 
     WindowPointer &pointer() { return m_pointer; }
+    // What the dialog hands back once it has closed (line breaks as CR LF).
+    const QString &multilineText() const { return m_multilineText; }
 
 public slots:
     // Esc and the title bar's close button: the empty text, as with Cancel.
@@ -46,4 +48,5 @@ private:
     QPushButton *PushButton3;
 
     WindowPointer m_pointer{*this};
+    QString m_multilineText;
 };

@@ -108,14 +108,16 @@ void extractDelimitedColumn(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     const QString delimiter =
-        askOneLine(run, 218, QStringLiteral("Extract a specific column of this text from each line:"),
-                   QStringLiteral("Extract text"));
+        askOneLine(run, 218,
+                   {u"delimiter", QStringLiteral("Extract a specific column of this text from each line:"),
+                    QStringLiteral("Extract text")});
     // A failed conversion is reported and leaves the first column.
     qint32 position = 0;
     procedure.step(220, [&] {
-        position = convertToWholeNumber(run.host.prompt(
-            QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
-            QStringLiteral("Column number.")));
+        position = convertToWholeNumber(run.host.answer(
+            {u"column",
+             QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
+             QStringLiteral("Column number.")}));
     });
     const InputText input = readInputText(run, 222, 0);
     const TextSearch search(delimiter);
@@ -134,8 +136,8 @@ void convertLetterCase(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     const QString answer =
-        askOneLine(run, 226, QStringLiteral("Change text letter case (Type UPPER or LOWER):"),
-                   QStringLiteral("Letter Case."));
+        askOneLine(run, 226,
+                   {u"to", QStringLiteral("Change text letter case (Type UPPER or LOWER):"), QStringLiteral("Letter Case.")});
     if (procedure.test(228, [&] { return answer == u"UPPER"; }))
         procedure.step(230, [&] { run.results = upperCase(run.host.inputText()); });
     else if (procedure.test(232, [&] { return answer == u"LOWER"; }))

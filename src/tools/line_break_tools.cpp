@@ -36,9 +36,10 @@ void addLineBreaksAfterText(ToolRun &run)
     QString searchText;
     procedure.step(146, [&] {
         input = run.host.inputText();
-        searchText = run.host.prompt(
-            QStringLiteral("Add line break after each occurrence of this text (Can be a letter, punctuation, word):"),
-            QStringLiteral("Add Line Breaks"));
+        searchText = run.host.answer(
+            {u"after",
+             QStringLiteral("Add line break after each occurrence of this text (Can be a letter, punctuation, word):"),
+             QStringLiteral("Add Line Breaks")});
         reserveForPieces(run.results, input.size(), searchText.size());
     });
     // Each piece ends with the occurrence that closes it; what follows the
@@ -108,9 +109,9 @@ void addLineBreaksEveryCount(ToolRun &run)
     qint32 count = 0;
     const bool haveCount = procedure.step(160, [&] {
         input = run.host.inputText();
-        count = convertToWholeNumber(run.host.prompt(
-            QStringLiteral("Add line break after every text characters (Postive number):"),
-            QStringLiteral("Add Line Breaks")));
+        count = convertToWholeNumber(
+            run.host.answer({u"every", QStringLiteral("Add line break after every text characters (Postive number):"),
+                             QStringLiteral("Add Line Breaks")}));
         if (count < 1)
             throw Failure(QStringLiteral("Invalid procedure call: the number of characters must be 1 or more, not %1")
                               .arg(count));

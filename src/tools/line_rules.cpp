@@ -32,10 +32,10 @@ InputText readInputText(ToolRun &run, int line, std::optional<qsizetype> results
     return input;
 }
 
-QString askOneLine(ToolRun &run, int line, const QString &text, const QString &title)
+QString askOneLine(ToolRun &run, int line, const Question &question)
 {
     QString answer;
-    run.procedure.step(line, [&] { answer = run.host.prompt(text, title); });
+    run.procedure.step(line, [&] { answer = run.host.answer(question); });
     return answer;
 }
 

@@ -81,9 +81,9 @@ struct InputText
 // without a copy as it grows.
 InputText readInputText(ToolRun &run, int line, std::optional<qsizetype> resultsExtraPerLine = std::nullopt);
 
-// The numbered step that asks with the one-line prompt; the answer as typed,
-// the empty text after Cancel (or when the step failed).
-QString askOneLine(ToolRun &run, int line, const QString &text, const QString &title);
+// The numbered step that asks one question; the answer as given, the empty
+// text after Cancel (or when the step failed).
+QString askOneLine(ToolRun &run, int line, const Question &question);
 
 // Line numbers of the three numbered places of one Results append: the
 // empty-box test, the write into the empty box, the write after a CR LF.

@@ -14,9 +14,9 @@ void addPrefixSuffix(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     const QString prefix =
-        askOneLine(run, 120, QStringLiteral("Add this prefix to each line of text"), QStringLiteral("Prefix"));
+        askOneLine(run, 120, {u"prefix", QStringLiteral("Add this prefix to each line of text"), QStringLiteral("Prefix")});
     const QString suffix =
-        askOneLine(run, 122, QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix"));
+        askOneLine(run, 122, {u"suffix", QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix")});
     const InputText input = readInputText(run, 124, prefix.size() + suffix.size());
     for (QStringView line : input.lines())
         appendPiece(procedure, run.results, {prefix, line, suffix}, {128, 130, 132});
@@ -98,8 +98,9 @@ void removeLinesContaining(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     const QString searchText =
-        askOneLine(run, 354, QStringLiteral("Remove all text lines containing specified search text: "),
-                   QStringLiteral("Text Containing."));
+        askOneLine(run, 354,
+                   {u"containing", QStringLiteral("Remove all text lines containing specified search text: "),
+                    QStringLiteral("Text Containing.")});
     if (procedure.test(356, [&] { return isOnlySpaces(searchText); }))
         return;
     const InputText input = readInputText(run, 358, 0);

@@ -4,19 +4,17 @@
 
 #include <new>
 
-// Dispatches on the selected tool's name. Running out of memory is reported
-// once, where it happens, and ends the tool: the run goes on at the common
-// exit with what the results hold by then.
-static void runSelectedTool(ToolRun &run)
+// Dispatches on the chosen tool. Running out of memory is reported once,
+// where it happens, and ends the tool: the run goes on at the common exit
+// with what the results hold by then.
+static void runTool(ToolRun &run, const CatalogueEntry &tool)
 {
     Procedure &procedure = run.procedure;
     procedure.setStopsAtOutOfMemory(true);
     bool outsideSteps = false;
     try {
-        QString toolName;
-        procedure.step(118, [&] { toolName = run.host.selectedToolName(); });
         for (const CatalogueEntry &entry : toolCatalogue()) {
-            if (procedure.test(entry.dispatchLine, [&] { return toolName == entry.name; })) {
+            if (procedure.test(entry.dispatchLine, [&] { return &entry == &tool; })) {
                 entry.run(run);
                 break;
             }
@@ -32,30 +30,35 @@ static void runSelectedTool(ToolRun &run)
         procedure.step(procedure.currentLine(), [] { throw std::bad_alloc(); });
 }
 
-void RunCommand::run(ToolHost &host)
+RunOutcome RunCommand::run(ToolHost &host, const CatalogueEntry *tool)
 {
-    Procedure procedure(ProcedurePath::Form1_PushButton2_Click,
-                        [&host](const ErrorReport &report) { host.showErrorReport(report); });
+    RunOutcome outcome;
+    // Room made beforehand: the report that memory ran out must need none.
+    outcome.reports.reserve(8);
+    Procedure procedure(ProcedurePath::Form1_PushButton2_Click, [&](const ErrorReport &report) {
+        outcome.reports.append(report);
+        host.showErrorReport(report);
+    });
 
     if (procedure.test(100, [&] { return m_busy; }))
-        return;
+        return outcome;
     procedure.step(102, [&] { m_busy = true; });
 
     if (procedure.test(104, [&] { return host.inputIsEmpty(); })) {
-        procedure.step(394, [&] { host.showMessage(QStringLiteral("You forgot to load text to convert.")); });
-    } else if (procedure.test(106, [&] { return host.selectedToolName().isEmpty(); })) {
-        procedure.step(392, [&] { host.showMessage(QStringLiteral("You forgot to select text tool.")); });
+        outcome.message = QStringLiteral("You forgot to load text to convert.");
+    } else if (procedure.test(106, [&] { return tool == nullptr; })) {
+        outcome.message = QStringLiteral("You forgot to select text tool.");
     } else {
-        procedure.step(108, [&] { host.setPointer(ToolHost::Pointer::Busy); });
         procedure.step(116, [&] { host.setResultsText(QString()); });
 
         ToolRun run{host, procedure, QString()};
-        runSelectedTool(run);
+        runTool(run, *tool);
 
         // Common exit.
         procedure.step(388, [&] { host.setResultsText(run.results); });
-        procedure.step(388, [&] { host.setPointer(ToolHost::Pointer::Default); });
-        procedure.step(390, [&] { host.showMessage(QStringLiteral("Done.")); });
+        outcome.kind = outcome.reports.isEmpty() ? RunOutcome::Kind::Done : RunOutcome::Kind::Failed;
+        outcome.message = QStringLiteral("Done.");
     }
     procedure.step(396, [&] { m_busy = false; });
+    return outcome;
 }

@@ -1,14 +1,37 @@
 #pragma once
 
+#include "common/error_report.h"
 #include "tools/tool_host.h"
 
-// "Start Manipulating": checks the input and the selected tool, runs the tool
-// named by the selector and ends with "Done.". A press while a run is under
-// way (possible while the accent converter runs) does nothing.
+#include <QList>
+#include <QString>
+
+struct CatalogueEntry;
+
+// How a run of "Start Manipulating" ended.
+struct RunOutcome
+{
+    enum class Kind {
+        Done,    // the tool ran and every step succeeded
+        Refused, // nothing ran: `message` says why (empty for a press during a run)
+        Failed,  // the tool ran, and the steps in `reports` failed
+    };
+
+    Kind kind = Kind::Refused;
+    // What the window says at the end: why nothing ran, or "Done." after a
+    // run, failed steps or not.
+    QString message;
+    QList<ErrorReport> reports; // in the order they were shown
+};
+
+// "Start Manipulating": checks the input and the chosen tool, runs it and
+// says how it went. A press while a run is under way (possible while the
+// accent converter runs) is refused without a word.
 class RunCommand
 {
 public:
-    void run(ToolHost &host);
+    // `tool` is the selector's entry; nullptr when none is chosen.
+    RunOutcome run(ToolHost &host, const CatalogueEntry *tool);
     bool isBusy() const { return m_busy; }
 
 private:

@@ -13,19 +13,15 @@ struct TwoTexts
     qsizetype secondLines = 0; // unlike the input box, an empty second text has none
 };
 
-// Asks for the second text in the multi-line dialog, with the pointer as the
-// user expects it (the usual one in the dialog, busy again once it has
-// closed), then counts the lines of both texts. The six steps carry
-// firstLine and the next five numbers, two apart. With `roomForBoth`, the
-// results get room for both texts and one more CR LF.
+// Asks for the second text, then counts the lines of both texts. The three
+// steps keep the numbers the report has always given them: firstLine + 4
+// (the dialog), + 8 and + 10. With `roomForBoth`, the results get room for
+// both texts and one more CR LF.
 static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoTexts &texts, bool roomForBoth)
 {
     Procedure &procedure = run.procedure;
-    procedure.step(firstLine, [&] { run.host.setPointer(ToolHost::Pointer::Default); });
-    procedure.step(firstLine + 2, [&] { run.host.loadMultilineDialog(title); });
     QString answer;
-    procedure.step(firstLine + 4, [&] { answer = run.host.showMultilineDialog(); });
-    procedure.step(firstLine + 6, [&] { run.host.setPointer(ToolHost::Pointer::Busy); });
+    procedure.step(firstLine + 4, [&] { answer = run.host.secondText(title); });
     procedure.step(firstLine + 8, [&] {
         texts.first = run.host.inputText();
         texts.firstLines = lineCount(texts.first);

@@ -129,7 +129,11 @@ void MainWindowTest::runsALineToolThroughThePrompts()
         QTest::keyClick(prompt, Qt::Key_Return);
     });
     driver.answerPrompt("]");
-    driver.pressOk();
+    Qt::CursorShape pointerAtMessage = Qt::BlankCursor;
+    driver.act([&](QWidget *message) {
+        pointerAtMessage = m_window->cursor().shape();
+        qobject_cast<QMessageBox *>(message)->button(QMessageBox::Ok)->click();
+    });
     startManipulating();
 
     QCOMPARE(driver.pending(), 0);
@@ -143,6 +147,7 @@ void MainWindowTest::runsALineToolThroughThePrompts()
     QCOMPARE(seen[2].icon, int(QMessageBox::NoIcon));
 
     QCOMPARE(pointerDuringRun, Qt::WaitCursor);
+    QCOMPARE(pointerAtMessage, Qt::ArrowCursor);
     QCOMPARE(m_window->pointer().shape(), WindowPointer::Shape::Default);
     QCOMPARE(m_window->resultsText(), "[beta]\r\n[alpha]");
     QCOMPARE(child<QPlainTextEdit>("Text2")->toPlainText(), "[beta]\n[alpha]");

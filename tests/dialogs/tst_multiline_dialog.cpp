@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 #include "common/application_folder.h"
-#include "common/globals.h"
 #include "dialogs/multiline_dialog.h"
 #include "support/window_fixture.h"
 #include "support/cursor_fixture.h"
@@ -16,7 +15,7 @@
 #include <QTest>
 
 // The real multi-line dialog: its layout, its load step and what each way of
-// closing it leaves in strMultilineText.
+// closing it hands back.
 class MultilineDialogTest : public QObject
 {
     Q_OBJECT
@@ -151,7 +150,6 @@ void MultilineDialogTest::okStoresTheText()
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
-    strMultilineText = QStringLiteral("earlier text");
     Form2 dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -160,7 +158,7 @@ void MultilineDialogTest::okStoresTheText()
 
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(strMultilineText, expected);
+    QCOMPARE(dialog.multilineText(), expected);
 }
 
 void MultilineDialogTest::closingWithoutOkStoresEmpty_data()
@@ -175,7 +173,6 @@ void MultilineDialogTest::closingWithoutOkStoresEmpty()
 {
     QFETCH(QString, how);
 
-    strMultilineText = QStringLiteral("earlier text");
     Form2 dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -190,7 +187,7 @@ void MultilineDialogTest::closingWithoutOkStoresEmpty()
 
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(strMultilineText, QString());
+    QCOMPARE(dialog.multilineText(), QString());
 }
 
 void MultilineDialogTest::pointerPicture()
@@ -259,13 +256,8 @@ void MultilineDialogTest::everyShowingIsFresh()
         });
     }
 
-    host.loadMultilineDialog("Text to compare");
-    host.showMultilineDialog();
-    QCOMPARE(strMultilineText, "first text");
-    host.loadMultilineDialog("Text To Merge");
-    QCOMPARE(strMultilineText, "first text"); // kept until the next OK or Cancel
-    host.showMultilineDialog();
-    QCOMPARE(strMultilineText, "second text");
+    QCOMPARE(host.secondText("Text to compare"), "first text");
+    QCOMPARE(host.secondText("Text To Merge"), "second text");
 
     QCOMPARE(showings.size(), 2);
     for (const Showing &showing : std::as_const(showings)) {
@@ -296,7 +288,6 @@ void MultilineDialogTest::keyboardAlone()
     QFETCH(int, result);
     QFETCH(QString, stored);
 
-    strMultilineText = QStringLiteral("earlier text");
     Form2 dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -322,7 +313,7 @@ void MultilineDialogTest::keyboardAlone()
     QTest::keyClick(box, key.key(), key.keyboardModifiers());
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), result);
-    QCOMPARE(strMultilineText, stored);
+    QCOMPARE(dialog.multilineText(), stored);
 }
 
 QTEST_MAIN(MultilineDialogTest)

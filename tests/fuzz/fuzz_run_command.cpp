@@ -57,10 +57,12 @@ static Outcome runOnce(RunCommand &command, const Request &request)
     host.dialogAnswer = request.dialogText;
     host.answers = request.answers;
     host.folder = QCoreApplication::applicationDirPath(); // the real converter is built beside us
-    command.run(host);
+    host.press(command);
 
-    fuzzCheck(host.pointers.isEmpty() || host.pointers.last() == ToolHost::Pointer::Default,
-              "the pointer is back to default");
+    fuzzCheck(host.outcome.reports == host.reports, "the outcome lists the reports shown");
+    fuzzCheck((host.outcome.kind == RunOutcome::Kind::Failed) == !host.reports.isEmpty() ||
+                  host.outcome.kind == RunOutcome::Kind::Refused,
+              "a run fails exactly when a step did");
     Outcome outcome{host.results, host.messages, host.reports, {}, host.dialogTitles};
     for (const ScriptedHost::Prompt &prompt : host.prompts)
         outcome.promptsAndTitles << prompt.text << prompt.title;

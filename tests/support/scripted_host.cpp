@@ -1,6 +1,6 @@
 #include "support/scripted_host.h"
 
-#include "tools/run_command.h"
+#include "tools/tool_catalogue.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -20,10 +20,34 @@ void ScriptedHost::setResultsText(const QString &text)
     ++resultsWrites;
 }
 
-QString ScriptedHost::prompt(const QString &text, const QString &title)
+QString ScriptedHost::answer(const Question &question)
 {
-    prompts.append({text, title});
+    prompts.append({question.key.toString(), question.text, question.title});
     return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+QString ScriptedHost::secondText(const QString &title)
+{
+    dialogTitles.append(title);
+    return dialogAnswer;
+}
+
+void ScriptedHost::press(RunCommand &command)
+{
+    outcome = command.run(*this, toolNamed(toolName));
+    if (!outcome.message.isEmpty())
+        messages.append(outcome.message);
+}
+
+const CatalogueEntry *toolNamed(const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (const CatalogueEntry &entry : toolCatalogue()) {
+        if (entry.name == name)
+            return &entry;
+    }
+    qFatal("no tool is named \"%s\"", qPrintable(name));
 }
 
 ScriptedHost runTool(const QString &toolName, const QString &input, const QStringList &answers,
@@ -36,7 +60,7 @@ ScriptedHost runTool(const QString &toolName, const QString &input, const QStrin
     host.dialogAnswer = dialogAnswer;
     host.folder = folder;
     RunCommand command;
-    command.run(host);
+    host.press(command);
     return host;
 }
 

@@ -88,7 +88,6 @@ void AccentToolTest::realConverter()
     QCOMPARE(host.results, expected);
     QCOMPARE(host.reports, QList<ErrorReport>());
     QCOMPARE(host.messages, QStringList{"Done."});
-    QCOMPARE(host.pointers, (QList<ToolHost::Pointer>{ToolHost::Pointer::Busy, ToolHost::Pointer::Default}));
 }
 
 void AccentToolTest::standIns_data()
@@ -186,12 +185,12 @@ void AccentToolTest::windowStaysUsableWhileTheConverterRuns()
         ++ticks;
         if (command.isBusy())
             ++busyTicks;
-        command.run(host);
+        host.press(command);
         if (ticks == 2)
             QFile(go).open(QIODevice::WriteOnly);
     });
     timer.start(20);
-    command.run(host);
+    host.press(command);
     timer.stop();
 
     QVERIFY2(busyTicks >= 2, qPrintable(QString::number(busyTicks)));
@@ -200,7 +199,6 @@ void AccentToolTest::windowStaysUsableWhileTheConverterRuns()
     // The presses during the run changed nothing: one clear, one result, one "Done.".
     QCOMPARE(host.resultsWrites, 2);
     QCOMPARE(host.messages, QStringList{"Done."});
-    QCOMPARE(host.pointers, (QList<ToolHost::Pointer>{ToolHost::Pointer::Busy, ToolHost::Pointer::Default}));
     QCOMPARE(host.reports, QList<ErrorReport>());
     QVERIFY(!command.isBusy());
 }
@@ -224,7 +222,8 @@ void AccentToolTest::hangingConverterIsEndedAtTheTimeLimit()
     host.input = QStringLiteral("Crème");
     host.folder = standInFolder("cp Input.txt Output.txt\n" + hangingConverterScript(pidFile, beforeWaiting));
     host.converterLimit = std::chrono::milliseconds(500);
-    RunCommand().run(host);
+    RunCommand command;
+    host.press(command);
 
     QCOMPARE(linesOfReports(host), QList<int>{342});
     QVERIFY2(host.reports[0].description.contains(QStringLiteral("Dediacrit\" did not end within 0.5 s and was stopped")),

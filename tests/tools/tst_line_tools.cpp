@@ -270,7 +270,8 @@ void LineToolsTest::failedReadWalksNoLines()
     host.input = QStringLiteral("a");
     host.inputFails = true;
     host.answers = answers;
-    RunCommand().run(host);
+    RunCommand command;
+    host.press(command);
     QCOMPARE(linesOfReports(host), QList<int>{readLine});
     QCOMPARE(host.results, QString());
 }

@@ -61,12 +61,11 @@ static bool runWithin(RunCommand &command, ScriptedHost &host, std::size_t headr
 {
     host.reports.reserve(8);
     host.messages.reserve(8);
-    host.pointers.reserve(8);
     host.prompts.reserve(8);
     const MemoryLimit limit(headroom);
     if (!limit.isActive())
         return false;
-    command.run(host);
+    host.press(command);
     return true;
 }
 
@@ -75,7 +74,8 @@ static void verifyOneOutOfMemoryReport(const ScriptedHost &host)
     QCOMPARE(host.reports.size(), 1);
     QCOMPARE(host.reports.constFirst().description, outOfMemory);
     QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
-    QCOMPARE(host.pointers.constLast(), ToolHost::Pointer::Default);
+    QCOMPARE(host.outcome.kind, RunOutcome::Kind::Failed);
+    QCOMPARE(host.outcome.reports, host.reports);
 }
 
 // A tool of each family: line tools, line-break tools, column and case, two texts.
@@ -152,7 +152,7 @@ void OutOfMemoryTest::eachAllocationFailsInTurn()
         RunCommand command;
         {
             const auto failure = AllocationFailure::after(spared);
-            command.run(host);
+            host.press(command);
         }
         if (AllocationFailure::failures() == 0)
             break; // the tool got all it asked for
@@ -175,7 +175,7 @@ void OutOfMemoryTest::sortFailsOnItsSecondThread()
     RunCommand command;
     {
         const auto failure = AllocationFailure::onOtherThreads();
-        command.run(host);
+        host.press(command);
         QVERIFY(AllocationFailure::failures() > 0);
     }
     verifyOneOutOfMemoryReport(host);

@@ -8,28 +8,19 @@
 
 #include <functional>
 
-using Pointer = ToolHost::Pointer;
-
 // A scripted host whose prompt can do something of its own: fail, or press
 // "Start Manipulating" again while the run is under way.
 class HookedHost : public ScriptedHost
 {
 public:
     std::function<void()> onPrompt;
-    std::function<void()> onSelectorRead;
 
-    QString prompt(const QString &text, const QString &title) override
+    QString answer(const Question &question) override
     {
-        const QString answer = ScriptedHost::prompt(text, title);
+        const QString answer = ScriptedHost::answer(question);
         if (onPrompt)
             onPrompt();
         return answer;
-    }
-    QString selectedToolName() const override
-    {
-        if (onSelectorRead)
-            onSelectorRead();
-        return ScriptedHost::selectedToolName();
     }
 };
 
@@ -41,11 +32,9 @@ private slots:
     void catalogueOrder();
     void validation_data();
     void validation();
-    void unknownToolNameRunsNothing_data();
-    void unknownToolNameRunsNothing();
+    void questionsAreAskedByTheirOptionNames();
     void pressWhileRunningDoesNothing();
     void failingStepIsReportedAndTheRunStillEnds();
-    void failedSelectorTestLeadsIntoItsMessage();
 };
 
 void RunCommandTest::catalogueOrder()
@@ -85,37 +74,26 @@ void RunCommandTest::validation()
     host.toolName = tool;
     host.results = "earlier results";
     RunCommand command;
-    command.run(host);
+    host.press(command);
 
     QCOMPARE(host.messages, QStringList{message});
     QCOMPARE(host.results, "earlier results");
     QCOMPARE(host.resultsWrites, 0);
-    QVERIFY(host.pointers.isEmpty());
+    QCOMPARE(host.outcome.kind, RunOutcome::Kind::Refused);
     QVERIFY(!command.isBusy());
 }
 
-void RunCommandTest::unknownToolNameRunsNothing_data()
+// The command line answers each question by the option the catalogue names
+// for it: the keys a tool asks by are those options, in the catalogue's order.
+void RunCommandTest::questionsAreAskedByTheirOptionNames()
 {
-    QTest::addColumn<QString>("tool");
-    QTest::newRow("other case") << "sort text lines";
-    QTest::newRow("trailing space") << "Sort Text Lines ";
-}
-
-void RunCommandTest::unknownToolNameRunsNothing()
-{
-    QFETCH(QString, tool);
-
-    ScriptedHost host;
-    host.input = " "; // a single space is text
-    host.toolName = tool;
-    host.results = "earlier results";
-    RunCommand command;
-    command.run(host);
-
-    QCOMPARE(host.results, QString());
-    QCOMPARE(host.messages, QStringList{"Done."});
-    QCOMPARE(host.pointers, (QList<Pointer>{Pointer::Busy, Pointer::Default}));
-    QVERIFY(host.reports.isEmpty());
+    for (const CatalogueEntry &entry : toolCatalogue()) {
+        const ScriptedHost host = runTool(entry.name.toString(), "a b", {"1", "1"}, "a");
+        QStringList keys;
+        for (const ScriptedHost::Prompt &prompt : host.prompts)
+            keys << prompt.key;
+        QCOMPARE(keys, entry.promptOptionNames());
+    }
 }
 
 void RunCommandTest::pressWhileRunningDoesNothing()
@@ -129,13 +107,12 @@ void RunCommandTest::pressWhileRunningDoesNothing()
     host.onPrompt = [&] {
         QVERIFY(command.isBusy());
         const auto messagesBefore = host.messages.size();
-        const auto pointersBefore = host.pointers.size();
-        command.run(host);
+        host.press(command);
         ++nestedPresses;
         QCOMPARE(host.messages.size(), messagesBefore);
-        QCOMPARE(host.pointers.size(), pointersBefore);
+        QCOMPARE(host.outcome.kind, RunOutcome::Kind::Refused);
     };
-    command.run(host);
+    host.press(command);
 
     QCOMPARE(nestedPresses, 2);
     QCOMPARE(host.results, "<b>\r\n<a>");
@@ -155,35 +132,22 @@ void RunCommandTest::failingStepIsReportedAndTheRunStillEnds()
             throw Failure("Prompt failed");
     };
     RunCommand command;
-    command.run(host);
+    host.press(command);
 
     // The prefix was lost with its failed step; the suffix prompt still came.
     QCOMPARE(host.reports,
              (QList<ErrorReport>{{ProcedurePath::Form1_PushButton2_Click, 120, QStringLiteral("Prompt failed"), {}}}));
     QCOMPARE(host.results, "xs");
-    QCOMPARE(host.pointers, (QList<Pointer>{Pointer::Busy, Pointer::Default}));
     QCOMPARE(host.messages, QStringList{"Done."});
+    QCOMPARE(host.outcome.kind, RunOutcome::Kind::Failed);
+    QCOMPARE(host.outcome.reports, host.reports);
 
     // A new run starts normally afterwards.
     host.onPrompt = nullptr;
     host.answers = QStringList{"[", "]"};
-    command.run(host);
+    host.press(command);
     QCOMPARE(host.results, "[x]");
-}
-
-void RunCommandTest::failedSelectorTestLeadsIntoItsMessage()
-{
-    HookedHost host;
-    host.input = "x";
-    host.toolName = "Sort Text Lines";
-    host.onSelectorRead = [] { throw Failure("Selector unavailable"); };
-    RunCommand command;
-    command.run(host);
-
-    QCOMPARE(host.reports.size(), 1);
-    QCOMPARE(host.reports[0].line, 106);
-    QCOMPARE(host.messages, QStringList{"You forgot to select text tool."});
-    QVERIFY(!command.isBusy());
+    QCOMPARE(host.outcome.kind, RunOutcome::Kind::Done);
 }
 
 QTEST_GUILESS_MAIN(RunCommandTest)

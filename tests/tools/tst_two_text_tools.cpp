@@ -12,8 +12,8 @@ class TwoTextToolsTest : public QObject
 private slots:
     void results_data();
     void results();
-    void dialogIsShownWithDefaultPointer_data();
-    void dialogIsShownWithDefaultPointer();
+    void secondTextIsAskedWithItsTitle_data();
+    void secondTextIsAskedWithItsTitle();
     void veryDifferentLengths_data();
     void veryDifferentLengths();
 
@@ -80,7 +80,7 @@ void TwoTextToolsTest::results()
     QVERIFY(host.prompts.isEmpty());
 }
 
-void TwoTextToolsTest::dialogIsShownWithDefaultPointer_data()
+void TwoTextToolsTest::secondTextIsAskedWithItsTitle_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("title");
@@ -88,15 +88,13 @@ void TwoTextToolsTest::dialogIsShownWithDefaultPointer_data()
     QTest::newRow("merge") << merge << "Text To Merge";
 }
 
-void TwoTextToolsTest::dialogIsShownWithDefaultPointer()
+void TwoTextToolsTest::secondTextIsAskedWithItsTitle()
 {
     QFETCH(QString, tool);
     QFETCH(QString, title);
 
     const ScriptedHost host = run(tool, "a", "a");
     QCOMPARE(host.dialogTitles, QStringList{title});
-    using P = ToolHost::Pointer;
-    QCOMPARE(host.pointers, (QList<P>{P::Busy, P::Default, P::Busy, P::Default}));
 }
 
 // Texts far apart in length: only the common positions are compared, and the
