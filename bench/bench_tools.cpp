@@ -22,6 +22,8 @@
 
 #include <cstdio>
 
+using namespace lexiweave;
+
 namespace {
 
 // Answers every prompt with a fixed, typical answer and shows nothing.

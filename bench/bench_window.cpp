@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace lexiweave;
+
 static long peakMegabytes()
 {
     rusage usage{};

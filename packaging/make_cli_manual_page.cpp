@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+using namespace lexiweave;
+
 namespace {
 
 // Text as roff shows it: backslashes and hyphens escaped, no line that

@@ -2,8 +2,9 @@
 # Installs what is missing, then builds and runs every test twice: in an
 # optimised build, and in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the engine's and the command line's tests
-# once more in a build with the plain fast paths alone; then runs every fuzz
-# target for a bounded time.
+# once more in a build with the plain fast paths alone; then links the
+# programs with the One Definition Rule check; then runs every fuzz target
+# for a bounded time.
 # Everything runs headless (Qt's offscreen platform).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,6 +37,12 @@ cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXIWEAVE
   -DLEXIWEAVE_WARNINGS_AS_ERRORS=ON
 cmake --build build/plain --target engine_tests
 ctest --test-dir build/plain --output-on-failure -j2 -L engine
+
+# The programs we ship, linked by GCC's link-time optimiser in a Debug build:
+# two different definitions of one name in one program fail the link.
+cmake -S . -B build/odr -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXIWEAVE_ODR_CHECK=ON \
+  -DLEXIWEAVE_WARNINGS_AS_ERRORS=ON -DBUILD_TESTING=OFF
+cmake --build build/odr --target lexiweave lexiweave-cli Dediacrit
 
 # Each fuzz target starts from its seeds (tests/fuzz/corpus/<target>) and
 # stops at its first failing input, which it keeps in build/fuzz/findings.

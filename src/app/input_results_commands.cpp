@@ -9,6 +9,8 @@
 #include "ui/printer.h"
 #include "ui/text_box.h"
 
+using namespace lexiweave;
+
 // The commands that fill the input box and take the results out.
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 #include <QScreen>
 
+using namespace lexiweave;
+
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);

@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+using namespace lexiweave;
+
 // The layout is designed in twips: 15 make one pixel at 96 dots per inch.
 static QRect twips(int left, int top, int width, int height)
 {

@@ -11,11 +11,11 @@
 #include <QPointer>
 #include <QWidget>
 
-struct CatalogueEntry;
-class ManualWindow;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
+
+class ManualWindow;
 class ResultsBox;
 class TextBox;
 
@@ -30,7 +30,7 @@ public:
     // The optional files (skin, pointer picture, sample text, accent
     // converter) are looked for in applicationFolder.
     explicit Form1(const HomePageServices &homePage = HomePageServices::desktop(),
-                   const QString &applicationFolder = ::applicationFolder());
+                   const QString &applicationFolder = lexiweave::applicationFolder());
 
     const QString &applicationFolder() const { return m_applicationFolder; }
 
@@ -38,7 +38,7 @@ public:
     QString inputText() const;
     bool inputIsEmpty() const;
     // The selector's catalogue entry; nullptr when none is chosen.
-    const CatalogueEntry *selectedTool() const;
+    const lexiweave::CatalogueEntry *selectedTool() const;
     // The exact text last put into the Results box.
     QString resultsText() const;
     void setResultsText(const QString &text);
@@ -49,7 +49,7 @@ public:
     void loadTextFile(const QString &path);
 
     void showMessage(const QString &text);
-    void showErrorReport(const ErrorReport &report);
+    void showErrorReport(const lexiweave::ErrorReport &report);
 
     // The user's manual (F1), in its own window; shown again when open.
     void showManual();
@@ -74,8 +74,8 @@ private:
     void installKeys();
     void Form_Load(const HomePageServices &homePage);
     // The error report of one of this window's procedures, shown over it.
-    Procedure commandProcedure(QStringView path);
-    void loadChosenFile(Procedure &procedure, const QString &path);
+    lexiweave::Procedure commandProcedure(QStringView path);
+    void loadChosenFile(lexiweave::Procedure &procedure, const QString &path);
 
     QGroupBox *Frame1;
     QGroupBox *Frame2;
@@ -96,7 +96,7 @@ private:
     const QString m_applicationFolder;
     WindowPointer m_pointer{*this};
     WindowToolHost m_toolHost{*this};
-    RunCommand m_runCommand;
+    lexiweave::RunCommand m_runCommand;
     CommonDialog CommonDialog1;
     QPointer<ManualWindow> m_manual;
 };

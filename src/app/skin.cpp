@@ -9,6 +9,8 @@
 #include <QStringDecoder>
 #include <QWidget>
 
+using namespace lexiweave;
+
 void ApplySkin(QWidget &window, const QString &applicationFolder)
 {
     const QString path = applicationFile(applicationFolder, QStringLiteral("x/o.cjs"));

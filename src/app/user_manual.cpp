@@ -7,6 +7,8 @@
 #include "ui/key_text.h"
 #include "ui/text_box.h"
 
+using namespace lexiweave;
+
 namespace {
 
 QString escaped(QStringView text)

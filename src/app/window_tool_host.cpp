@@ -7,6 +7,8 @@
 #include "dialogs/multiline_dialog.h"
 #include "ui/prompt.h"
 
+using namespace lexiweave;
+
 WindowToolHost::WindowToolHost(Form1 &window) : m_window(window)
 {
 }

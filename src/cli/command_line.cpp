@@ -8,6 +8,8 @@
 
 #include <QCommandLineParser>
 
+namespace lexiweave {
+
 namespace {
 
 struct AnswerOption
@@ -389,3 +391,5 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
     request.action = CommandLineRequest::Action::RunTool;
     return request;
 }
+
+} // namespace lexiweave

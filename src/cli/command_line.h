@@ -12,6 +12,8 @@
 #include <chrono>
 #include <optional>
 
+namespace lexiweave {
+
 // What one call of lexiweave-cli asks for, read from its arguments.
 struct CommandLineRequest
 {
@@ -49,3 +51,5 @@ QString generalHelpText();
 QString toolHelpText(const CatalogueEntry &tool);
 QString toolListText();
 QString usageLine();
+
+} // namespace lexiweave

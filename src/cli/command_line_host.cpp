@@ -5,6 +5,8 @@
 
 #include <QProcess>
 
+namespace lexiweave {
+
 CommandLineHost::CommandLineHost(const CatalogueEntry &tool, QString input, QMap<QString, QString> answers,
                                  QString secondText, Wording wording)
     : m_tool(tool), m_input(std::move(input)), m_answers(std::move(answers)), m_secondText(std::move(secondText)),
@@ -50,7 +52,7 @@ void CommandLineHost::waitForConverter(QProcess &converter)
 
 QString CommandLineHost::applicationFolder() const
 {
-    return ::applicationFolder();
+    return lexiweave::applicationFolder();
 }
 
 void printProblem(QStringView toolShortName, const QString &text)
@@ -59,3 +61,5 @@ void printProblem(QStringView toolShortName, const QString &text)
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
     printToStandardError(QStringLiteral("lexiweave-cli: %1: %2\n").arg(toolShortName, line));
 }
+
+} // namespace lexiweave

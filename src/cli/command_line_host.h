@@ -5,6 +5,8 @@
 
 #include <QMap>
 
+namespace lexiweave {
+
 // The tools' view of one command-line call: the text read from files or
 // standard input, the options as the questions' answers, the second text
 // read from its file. Error reports go to standard error as one line each.
@@ -57,3 +59,5 @@ inline const QString outOfMemoryText = QStringLiteral("out of memory");
 
 // Writes "lexiweave-cli: TOOL: TEXT" as one line to standard error.
 void printProblem(QStringView toolShortName, const QString &text);
+
+} // namespace lexiweave

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace lexiweave {
+
 namespace {
 
 InputFileText fromBytes(QByteArray bytes, std::optional<TextEncoding> encoding)
@@ -82,3 +84,5 @@ InputFileText readInputFile(const QString &file, std::optional<TextEncoding> enc
     }
     return input;
 }
+
+} // namespace lexiweave

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace lexiweave {
+
 // One input as the command line read it.
 struct InputFileText
 {
@@ -25,3 +27,5 @@ bool isMissingFile(const QString &argument);
 // command-line text (native_arguments.h). Throws Failure when it cannot be
 // read.
 InputFileText readInputFile(const QString &file, std::optional<TextEncoding> encoding = std::nullopt);
+
+} // namespace lexiweave

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace lexiweave {
+
 // The style of the first break among the whole units of `bytes`, if there is
 // one; `looked` ends after the last whole unit looked at.
 static std::optional<LineBreakStyle> firstBreakStyle(const QByteArray &bytes, qsizetype step, qsizetype low,
@@ -48,3 +50,5 @@ std::optional<LineBreakStyle> lineBreakStyleOf(QIODevice &in)
         bytes = bytes.sliced(looked) + more;
     }
 }
+
+} // namespace lexiweave

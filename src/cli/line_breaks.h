@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace lexiweave {
+
 // How the command line writes the line breaks of its output.
 enum class LineBreakStyle { Lf, CrLf };
 
@@ -12,3 +14,5 @@ enum class LineBreakStyle { Lf, CrLf };
 // CR LF for CR LF or a lone CR, LF for LF; nothing when there is no break.
 // Reads no further than that break.
 std::optional<LineBreakStyle> lineBreakStyleOf(QIODevice &in);
+
+} // namespace lexiweave

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <optional>
 
+using namespace lexiweave;
+
 int main(int argc, char *argv[])
 {
     // Ctrl+C and its kin end the program as ever, but not before the accent

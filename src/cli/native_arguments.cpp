@@ -2,6 +2,8 @@
 
 #include "common/utf8_sequences.h"
 
+namespace lexiweave {
+
 namespace {
 
 constexpr char16_t escapeBase = 0xDC00;
@@ -74,3 +76,5 @@ QString answerText(QString argument)
     }
     return argument;
 }
+
+} // namespace lexiweave

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace lexiweave {
+
 // Arguments as text that keeps every byte the shell passed. Valid UTF-8 is
 // decoded; every other byte B becomes the lone surrogate U+DC00 + B, which
 // no UTF-8 text can hold, so a file name that is not UTF-8 reaches the
@@ -19,3 +21,5 @@ QString shownName(const QString &argument);
 // An argument used as text (a prompt's answer): each byte that was not
 // UTF-8 becomes the replacement character.
 QString answerText(QString argument);
+
+} // namespace lexiweave

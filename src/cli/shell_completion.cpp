@@ -2,6 +2,8 @@
 
 #include "cli/command_line.h"
 
+namespace lexiweave {
+
 namespace {
 
 // The fixed values an option takes, offered as completions.
@@ -231,3 +233,5 @@ QString completionScript(const QString &shell)
         return fishScript();
     return QString();
 }
+
+} // namespace lexiweave

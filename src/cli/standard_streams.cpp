@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace lexiweave {
+
 void guardStandardDescriptors()
 {
     for (int handle = STDIN_FILENO; handle <= STDERR_FILENO; ++handle) {
@@ -26,3 +28,5 @@ bool namesStandardInput(const QString &argument)
     return ::stat(nativeName(argument).constData(), &named) == 0 && ::fstat(STDIN_FILENO, &input) == 0
         && !S_ISREG(named.st_mode) && named.st_dev == input.st_dev && named.st_ino == input.st_ino;
 }
+
+} // namespace lexiweave

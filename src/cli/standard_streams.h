@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace lexiweave {
+
 // Takes the place of any of descriptors 0, 1 and 2 that the program was
 // started without, before anything else can open a file there: a result
 // meant for standard output must never land in some other file. The stand-in
@@ -13,3 +15,5 @@ void guardStandardDescriptors();
 // pipe, terminal or device (/dev/stdin, /proc/self/fd/0). A regular file can
 // be read again by its name, so it does not count.
 bool namesStandardInput(const QString &argument);
+
+} // namespace lexiweave

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace lexiweave {
+
 namespace {
 
 using Write = std::function<bool(QByteArrayView)>;
@@ -132,3 +134,5 @@ void printToStandardError(const QString &text)
 {
     std::fputs(text.toUtf8().constData(), stderr);
 }
+
+} // namespace lexiweave

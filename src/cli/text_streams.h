@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace lexiweave {
+
 // How a result is written.
 struct OutputForm
 {
@@ -23,3 +25,5 @@ void writeOutputText(QStringView text, const OutputForm &form, const QString &fi
 
 void printToStandardOutput(const QString &text);
 void printToStandardError(const QString &text);
+
+} // namespace lexiweave

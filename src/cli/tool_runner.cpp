@@ -14,6 +14,8 @@
 
 #include <new>
 
+namespace lexiweave {
+
 namespace {
 
 // The inputs as one text in the window's form.
@@ -172,3 +174,5 @@ int runTool(const CommandLineRequest &request)
     }
     return status;
 }
+
+} // namespace lexiweave

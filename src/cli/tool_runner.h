@@ -2,6 +2,8 @@
 
 #include "cli/command_line.h"
 
+namespace lexiweave {
+
 // Runs the request's tool: reads its inputs, maps them to the window's text,
 // runs the tool on the engine and writes the result. Returns the exit status.
 int runTool(const CommandLineRequest &request);
@@ -10,3 +12,5 @@ enum ExitStatus { Success = 0, Failed = 1, Usage = 2 };
 
 // Prints the reason and the usage line; returns Usage.
 int usageFailure(const QString &reason);
+
+} // namespace lexiweave

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+namespace lexiweave {
+
 QString applicationFolder()
 {
     return QCoreApplication::applicationDirPath();
@@ -11,3 +13,5 @@ QString applicationFile(const QString &folder, const QString &relativeName)
 {
     return folder + u'/' + relativeName;
 }
+
+} // namespace lexiweave

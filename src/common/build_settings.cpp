@@ -1,5 +1,7 @@
 #include "common/build_settings.h"
 
+namespace lexiweave {
+
 QString supportAddress()
 {
     return QStringLiteral(LEXIWEAVE_SUPPORT_ADDRESS);
@@ -9,3 +11,5 @@ QString homePageAddress()
 {
     return QStringLiteral(LEXIWEAVE_HOME_PAGE_ADDRESS);
 }
+
+} // namespace lexiweave

@@ -5,6 +5,8 @@
 
 #include <new>
 
+namespace lexiweave {
+
 QString errorReportText(const ErrorReport &report)
 {
     return report.description + QStringLiteral("\r\nin ") + report.procedurePath.toString()
@@ -53,3 +55,5 @@ void Procedure::report(ErrorReport failure)
     if (m_outOfMemory && m_stopsAtOutOfMemory)
         throw OutOfMemoryStop();
 }
+
+} // namespace lexiweave

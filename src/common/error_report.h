@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace lexiweave {
+
 // The fixed names by which the error report identifies each reporting
 // procedure. These paths and the steps' line numbers are a support contract
 // that must never change: README, "Names, procedures and step numbers".
@@ -120,3 +122,5 @@ private:
     bool m_stopsAtOutOfMemory = false;
     bool m_outOfMemory = false; // the failure being reported
 };
+
+} // namespace lexiweave

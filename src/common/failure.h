@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace lexiweave {
+
 // A step that cannot be carried out throws this; the error report of the
 // procedure running the step shows the description unchanged. The plain
 // description says the same in words a user of the command line can act on,
@@ -24,3 +26,5 @@ private:
     QString m_description;
     QString m_plainDescription;
 };
+
+} // namespace lexiweave

@@ -14,6 +14,8 @@
 
 #include <utility>
 
+namespace lexiweave {
+
 namespace {
 
 // The file a path finally names: links followed, as long as that file exists.
@@ -113,3 +115,5 @@ void FileReplacement::fail(int error) const
 {
     throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(m_shownName, systemErrorText(error)));
 }
+
+} // namespace lexiweave

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace lexiweave {
+
 // A new file that takes the place of the one at a path only once it is
 // complete: written to a temporary file beside the target, synced, given the
 // old file's mode, then renamed over it. Until commit() the old file stays as
@@ -45,3 +47,5 @@ bool writeAllTo(int handle, QByteArrayView bytes);
 
 // The system's text for an error number ("No space left on device").
 QString systemErrorText(int error);
+
+} // namespace lexiweave

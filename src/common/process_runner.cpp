@@ -18,6 +18,8 @@
 #include <sys/prctl.h>
 #endif
 
+namespace lexiweave {
+
 namespace {
 
 // Notices the application being asked to quit (the window closing) while
@@ -170,3 +172,5 @@ ProcessEnd RunAndWait(const QString &program, const QStringList &arguments, cons
     end.code = process.exitCode();
     return end;
 }
+
+} // namespace lexiweave

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace lexiweave {
+
 // What RunAndWait gives as the code, without any message, when the program
 // cannot be started at all: the start failure's number
 // (QProcess::FailedToStart, 0) plus hexadecimal 80040000 taken as a signed
@@ -60,3 +62,5 @@ using WaitAWhile = std::function<void(QProcess &process)>;
 ProcessEnd RunAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder,
                       const WaitAWhile &waitAWhile, std::optional<int> windowStyle = std::nullopt,
                       std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
+
+} // namespace lexiweave

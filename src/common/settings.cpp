@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+namespace lexiweave {
+
 static const QString operationKey = QStringLiteral("Operation");
 
 static QSettings settingsStore()
@@ -19,3 +21,5 @@ void storeOperation(int index)
 {
     settingsStore().setValue(operationKey, QString::number(index));
 }
+
+} // namespace lexiweave

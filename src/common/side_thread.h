@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+namespace lexiweave {
+
 // A second thread whose failure travels back to the thread that waits for
 // it: an exception there (memory running out, above all) is kept and thrown
 // again by join(), instead of ending the program. The destructor waits for
@@ -64,3 +66,5 @@ void runSideBySide(Side &&side, Main &&main)
     if (second)
         second->join();
 }
+
+} // namespace lexiweave

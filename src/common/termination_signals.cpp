@@ -9,6 +9,8 @@
 #include <signal.h>
 #endif
 
+namespace lexiweave {
+
 #ifdef Q_OS_UNIX
 
 namespace {
@@ -97,3 +99,5 @@ TerminationSignalsHeld::TerminationSignalsHeld() = default;
 TerminationSignalsHeld::~TerminationSignalsHeld() = default;
 
 #endif
+
+} // namespace lexiweave

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lexiweave {
+
 // SIGINT, SIGTERM and SIGHUP for a program that must tidy up before it dies:
 // the command line, whose accent converter holds the user's text in a
 // private folder. Outside a `TerminationSignalsHeld` section such a signal
@@ -23,3 +25,5 @@ public:
     TerminationSignalsHeld(const TerminationSignalsHeld &) = delete;
     TerminationSignalsHeld &operator=(const TerminationSignalsHeld &) = delete;
 };
+
+} // namespace lexiweave

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+namespace lexiweave {
+
 bool FileExists(const QString &path)
 {
     if (path.isEmpty())
@@ -260,3 +262,5 @@ void ForceDeleteFile(const QString &path)
     if (!file.remove())
         throw Failure(QStringLiteral("Cannot delete \"%1\": %2").arg(path, file.errorString()));
 }
+
+} // namespace lexiweave

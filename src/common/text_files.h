@@ -9,6 +9,8 @@ class QFile;
 
 #include <optional>
 
+namespace lexiweave {
+
 // Whole-file text routines. Paths are used exactly as given.
 
 // The encodings text is read in.
@@ -69,3 +71,5 @@ QString decodeTextBytes(const QByteArray &bytes, ReadBreaks breaks = ReadBreaks:
 // mark is kept as U+FEFF, bytes that are not UTF-8 in UTF-8 become U+FFFD,
 // an odd last byte of UTF-16 is dropped.
 QString decodeTextBytesAs(const QByteArray &bytes, TextEncoding encoding, ReadBreaks breaks = ReadBreaks::AsStored);
+
+} // namespace lexiweave

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace lexiweave {
+
 void adviseHugePages([[maybe_unused]] void *room, [[maybe_unused]] qsizetype bytes)
 {
 #ifdef Q_OS_LINUX
@@ -17,3 +19,5 @@ void adviseHugePages([[maybe_unused]] void *room, [[maybe_unused]] qsizetype byt
         madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 #endif
 }
+
+} // namespace lexiweave

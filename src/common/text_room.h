@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace lexiweave {
+
 // Asks the system for huge pages for the whole 2 MiB pages within the room;
 // only advice, so where it is refused ordinary pages serve as before.
 void adviseHugePages(void *room, qsizetype bytes);
@@ -17,3 +19,5 @@ void reserveRoom(Room &room, qsizetype size)
     room.reserve(size);
     adviseHugePages(room.data(), qsizetype(room.capacity() * sizeof(*room.data())));
 }
+
+} // namespace lexiweave

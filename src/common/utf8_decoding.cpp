@@ -9,6 +9,8 @@
 #include <optional>
 #include <utility>
 
+namespace lexiweave {
+
 namespace {
 
 // Bytes on their way to units.
@@ -206,3 +208,5 @@ bool decodeUtf8(const ReadAt &readAt, qint64 size, ReadBreaks breaks, QString &t
     const auto piecesOf = [&readAt](qint64 from, qint64 to) { return Pieces(readAt, from, to); };
     return decodeText(piecesOf, size, cut, breaks, text);
 }
+
+} // namespace lexiweave

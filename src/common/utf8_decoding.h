@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace lexiweave {
+
 // What decoding makes of line breaks.
 enum class ReadBreaks {
     AsStored, // every character as it is
@@ -24,3 +26,5 @@ using ReadAt = std::function<bool(qint64 offset, char *into, qsizetype size)>;
 // The same for `size` bytes read through `readAt` a piece at a time, so
 // that no copy of all the bytes is ever made. Also false when a read fails.
 bool decodeUtf8(const ReadAt &readAt, qint64 size, ReadBreaks breaks, QString &text);
+
+} // namespace lexiweave

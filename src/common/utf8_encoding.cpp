@@ -10,6 +10,8 @@
 #include <semaphore>
 #include <vector>
 
+namespace lexiweave {
+
 namespace {
 
 // The text goes out in segments of this many units (one more where the cut
@@ -153,3 +155,5 @@ bool writeUtf8Pieces(QStringView text, WrittenBreaks breaks, const std::function
     return breaks == WrittenBreaks::Lf ? encodeAll<WrittenBreaks::Lf>(begin, end, write, lone)
                                        : encodeAll<WrittenBreaks::AsStored>(begin, end, write, lone);
 }
+
+} // namespace lexiweave

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace lexiweave {
+
 // What encoding makes of line breaks.
 enum class WrittenBreaks {
     AsStored, // every character as it is
@@ -22,3 +24,5 @@ enum class LoneSurrogates {
 // returns false as soon as `write` does.
 bool writeUtf8Pieces(QStringView text, WrittenBreaks breaks, const std::function<bool(QByteArrayView)> &write,
                      LoneSurrogates lone = LoneSurrogates::QuestionMark);
+
+} // namespace lexiweave

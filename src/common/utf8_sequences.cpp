@@ -1,5 +1,7 @@
 #include "common/utf8_sequences.h"
 
+namespace lexiweave {
+
 qsizetype utf8SequenceLength(const unsigned char *at, const unsigned char *end)
 {
     const unsigned char lead = *at;
@@ -42,3 +44,5 @@ qsizetype wellFormedUtf8Prefix(QByteArrayView bytes)
         at += length;
     return at - begin;
 }
+
+} // namespace lexiweave

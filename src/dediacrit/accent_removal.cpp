@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace lexiweave {
+
 // The code point that begins at `index`, and the index after it. A lone
 // surrogate stands for itself.
 static char32_t codePointAt(QStringView text, qsizetype &index)
@@ -167,3 +169,5 @@ QString withLoneSurrogatesReplaced(QString text)
     }
     return text;
 }
+
+} // namespace lexiweave

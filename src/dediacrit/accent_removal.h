@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace lexiweave {
+
 // The text with the accents taken off its letters: each letter loses the
 // non-spacing marks of its canonical decomposition, loose non-spacing marks
 // go (variation selectors stay), and the stroked or barred Latin letters lose
@@ -16,3 +18,5 @@ QString removeAccents(QStringView text);
 // has no form for a lone surrogate: each becomes U+FFFD, which marks where
 // one was where a question mark would pass for real text.
 QString withLoneSurrogatesReplaced(QString text);
+
+} // namespace lexiweave

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace lexiweave;
+
 int main()
 {
     const QString inputName = QStringLiteral("Input.txt");

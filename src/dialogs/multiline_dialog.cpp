@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QShortcut>
 
+using namespace lexiweave;
+
 // Designed in twips, like the main window: 15 make one pixel at 96 dots per inch.
 static QRect twips(int left, int top, int width, int height)
 {

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+
 class TextBox;
 
 // The modal dialog in which the user types or pastes a second text. It is
@@ -23,7 +24,7 @@ public:
 
     // Lays the dialog out and runs its load step; reports go on top of parent.
     // The pointer picture is looked for in applicationFolder.
-    explicit Form2(QWidget *parent = nullptr, const QString &applicationFolder = ::applicationFolder());
+    explicit Form2(QWidget *parent = nullptr, const QString &applicationFolder = lexiweave::applicationFolder());
 
     WindowPointer &pointer() { return m_pointer; }
     // What the dialog hands back once it has closed (line breaks as CR LF).
@@ -40,7 +41,7 @@ private slots:
 private:
     void buildLayout();
     void Form_Load(const QString &applicationFolder);
-    void showErrorReport(const ErrorReport &report);
+    void showErrorReport(const lexiweave::ErrorReport &report);
 
     QLabel *Label1;
     TextBox *Text3;

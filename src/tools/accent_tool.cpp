@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+namespace lexiweave {
+
 static QString converterPath(const QString &applicationFolder)
 {
 #ifdef Q_OS_WIN
@@ -133,3 +135,5 @@ void removeLetterAccents(ToolRun &run)
         RemoveFile(outputFile);
     });
 }
+
+} // namespace lexiweave

@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace lexiweave {
+
 // What the passes that replace n spaces by one, for n = 2 to 10 in this
 // order, leave of a run of spaces. Each pass takes the run's occurrences
 // without overlap and keeps the shorter remainder, so a run is not always
@@ -143,3 +145,5 @@ void convertLetterCase(ToolRun &run)
     else if (procedure.test(232, [&] { return answer == u"LOWER"; }))
         procedure.step(234, [&] { run.results = lowerCase(run.host.inputText()); });
 }
+
+} // namespace lexiweave

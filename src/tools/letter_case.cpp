@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace lexiweave {
+
 namespace {
 
 using CaseMapping = int32_t (*)(UChar *, int32_t, const UChar *, int32_t, const char *, UErrorCode *);
@@ -111,3 +113,5 @@ QString lowerCase(QStringView text)
 {
     return mapCase(text, u_strToLower);
 }
+
+} // namespace lexiweave

@@ -7,6 +7,8 @@
 #include "common/text_room.h"
 #include "tools/text_search.h"
 
+namespace lexiweave {
+
 // Room for the text cut into pieces of at least `shortestPiece` code units,
 // each break a CR LF.
 static void reserveForPieces(QString &results, qsizetype textSize, qsizetype shortestPiece)
@@ -126,3 +128,5 @@ void addLineBreaksEveryCount(ToolRun &run)
         start = end;
     }
 }
+
+} // namespace lexiweave

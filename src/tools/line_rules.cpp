@@ -3,6 +3,8 @@
 #include "common/simd/kernels.h"
 #include "common/text_room.h"
 
+namespace lexiweave {
+
 qsizetype nextCrlf(QStringView text, qsizetype from)
 {
     // Looking for the CR alone is a vector search; the LF is checked after.
@@ -56,3 +58,5 @@ void appendPiece(Procedure &procedure, QString &results, std::initializer_list<Q
         });
     }
 }
+
+} // namespace lexiweave

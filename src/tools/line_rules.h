@@ -10,6 +10,8 @@
 #include <iterator>
 #include <optional>
 
+namespace lexiweave {
+
 inline constexpr QStringView crlf = u"\r\n";
 
 // Where the first CR LF at or after `from` starts, or -1.
@@ -103,3 +105,5 @@ inline void appendPiece(Procedure &procedure, QString &results, QStringView piec
 {
     appendPiece(procedure, results, {piece}, lines);
 }
+
+} // namespace lexiweave

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace lexiweave {
+
 // The lines are sorted four code units at a time: by the packed units at
 // one depth, then each run that agrees there and goes on is sorted by its
 // next four units, and so on. Each line's text is read once per depth it
@@ -250,3 +252,5 @@ QString joinSortedLines(const std::vector<SortLine> &lines)
     joined.chop(qMin(size, crlf.size()));
     return joined;
 }
+
+} // namespace lexiweave

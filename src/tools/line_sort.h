@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace lexiweave {
+
 // One line of a text being sorted: where it is in the text, and four of its
 // code units packed into one number, so that most comparisons never leave
 // the array of lines.
@@ -29,3 +31,5 @@ void sortInCodeUnitOrder(std::vector<SortLine> &lines);
 // an empty box: the empty lines (sorted first) vanish, the others are joined
 // by CR LF.
 QString joinSortedLines(const std::vector<SortLine> &lines);
+
+} // namespace lexiweave

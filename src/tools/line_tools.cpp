@@ -10,6 +10,8 @@
 #include <array>
 #include <limits>
 
+namespace lexiweave {
+
 void addPrefixSuffix(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
@@ -130,3 +132,5 @@ void sortTextLines(ToolRun &run)
     // line that is not: made at once, as nothing between can fail.
     procedure.step(382, [&] { run.results = joinSortedLines(lines); });
 }
+
+} // namespace lexiweave

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace lexiweave {
+
 static bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -87,3 +89,5 @@ qint32 convertToWholeNumber(QStringView answer)
                                QString::number(std::numeric_limits<qint32>::max())));
     return qint32(value);
 }
+
+} // namespace lexiweave

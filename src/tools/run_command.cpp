@@ -4,6 +4,8 @@
 
 #include <new>
 
+namespace lexiweave {
+
 // Dispatches on the chosen tool. Running out of memory is reported once,
 // where it happens, and ends the tool: the run goes on at the common exit
 // with what the results hold by then.
@@ -62,3 +64,5 @@ RunOutcome RunCommand::run(ToolHost &host, const CatalogueEntry *tool)
     procedure.step(396, [&] { m_busy = false; });
     return outcome;
 }
+
+} // namespace lexiweave

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace lexiweave {
+
 struct CatalogueEntry;
 
 // How a run of "Start Manipulating" ended.
@@ -37,3 +39,5 @@ public:
 private:
     bool m_busy = false;
 };
+
+} // namespace lexiweave

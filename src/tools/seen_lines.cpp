@@ -2,6 +2,8 @@
 
 #include <QHashFunctions>
 
+namespace lexiweave {
+
 namespace {
 
 size_t hashOf(QStringView line)
@@ -59,3 +61,5 @@ void SeenLines::clear()
     m_members.clear();
     m_table.clear();
 }
+
+} // namespace lexiweave

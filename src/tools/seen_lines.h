@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace lexiweave {
+
 // The seen-lines set of "Remove Duplicate Lines": exact whole-line equality,
 // members kept in the order of their first addition. The views point into
 // the text, which must outlive the set.
@@ -34,3 +36,5 @@ private:
     std::vector<QStringView> m_members;
     std::vector<Slot> m_table; // open addressing, a power of two, at most half full
 };
+
+} // namespace lexiweave

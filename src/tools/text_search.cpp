@@ -1,5 +1,7 @@
 #include "tools/text_search.h"
 
+namespace lexiweave {
+
 TextSearch::TextSearch(const QString &pattern) : m_pattern(pattern), m_border(pattern.size(), 0)
 {
     qsizetype border = 0;
@@ -30,3 +32,5 @@ qsizetype TextSearch::indexIn(QStringView text, qsizetype from) const
     }
     return -1;
 }
+
+} // namespace lexiweave

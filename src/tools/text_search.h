@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace lexiweave {
+
 // Finds a fixed text by exact character codes. Unlike QString::indexOf, whose
 // search can take time proportional to text times pattern on repetitive
 // input, this takes time linear in both, whatever the user pastes.
@@ -23,3 +25,5 @@ private:
     // prefix that is also its suffix.
     QList<qsizetype> m_border;
 };
+
+} // namespace lexiweave

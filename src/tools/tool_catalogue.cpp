@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace lexiweave {
+
 // The order is stored in the settings as the selected tool's index, and the
 // dispatch lines are the report's line numbers: neither may ever change
 // (README, "Names, procedures and step numbers").
@@ -60,3 +62,5 @@ QStringList CatalogueEntry::promptOptionNames() const
     }
     return names;
 }
+
+} // namespace lexiweave

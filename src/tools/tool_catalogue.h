@@ -8,6 +8,8 @@
 #include <array>
 #include <span>
 
+namespace lexiweave {
+
 struct CatalogueEntry
 {
     QStringView name;
@@ -27,3 +29,5 @@ std::span<const CatalogueEntry> toolCatalogue();
 QStringList toolNames();
 // The entry with this command-line name; nullptr when there is none.
 const CatalogueEntry *findToolByShortName(QStringView shortName);
+
+} // namespace lexiweave

@@ -10,6 +10,8 @@ class QProcess;
 #include <chrono>
 #include <optional>
 
+namespace lexiweave {
+
 // One question a tool asks: `key` is the name of the command-line option
 // that answers it (the catalogue's prompt options); the window shows `text`
 // in a one-line prompt titled `title`.
@@ -63,3 +65,5 @@ public:
     // events run; no other front end needs anything.
     virtual void beforeDeletingFile() {}
 };
+
+} // namespace lexiweave

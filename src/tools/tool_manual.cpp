@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace lexiweave {
+
 namespace {
 
 struct ManualEntry
@@ -149,3 +151,5 @@ const ToolManual &toolManual(const CatalogueEntry &tool)
     // Every catalogue entry has its page; the tests hold them together.
     std::abort();
 }
+
+} // namespace lexiweave

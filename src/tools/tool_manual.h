@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace lexiweave {
+
 // What each tool does, told to its users: the one text behind the window's
 // manual and the command line's help, worded for both. Plain text; "\n"
 // separates the lines of the examples. What concerns the window alone: the
@@ -40,3 +42,5 @@ struct ToolManual
 };
 
 const ToolManual &toolManual(const CatalogueEntry &tool);
+
+} // namespace lexiweave

@@ -3,6 +3,8 @@
 #include "common/error_report.h"
 #include "tools/tool_host.h"
 
+namespace lexiweave {
+
 // What one tool works with during a run: the window, the reporting
 // procedure of "Start Manipulating", and the Results text being built.
 // The run command puts `results` into the Results box when the tool returns.
@@ -14,3 +16,5 @@ struct ToolRun
 };
 
 using ToolFunction = void (*)(ToolRun &run);
+
+} // namespace lexiweave

@@ -3,6 +3,8 @@
 #include "tools/line_rules.h"
 #include "common/text_room.h"
 
+namespace lexiweave {
+
 // Both texts and how many lines each has; the lines are walked with
 // TextLines when they are used.
 struct TwoTexts
@@ -96,3 +98,5 @@ void mergeTextLineByLine(ToolRun &run)
             appendPiece(procedure, run.results, *longer, {276, 276, 276});
     }
 }
+
+} // namespace lexiweave

@@ -3,6 +3,8 @@
 #include "common/text_room.h"
 #include "common/utf8_encoding.h"
 
+using namespace lexiweave;
+
 QByteArray toBoxBytes(QStringView text)
 {
     // Three bytes per UTF-16 unit at most; pages never written cost nothing.

@@ -14,7 +14,7 @@ QByteArray toBoxBytes(QStringView text);
 
 // Bytes that are no character (a surrogate form cut by a deletion) come back
 // as U+FFFD, one for each byte.
-QString fromBoxBytes(QByteArrayView bytes, ReadBreaks breaks);
+QString fromBoxBytes(QByteArrayView bytes, lexiweave::ReadBreaks breaks);
 
 // Where the three bytes of a lone surrogate that byte `at` belongs to start,
 // or -1 when that byte is no part of one.

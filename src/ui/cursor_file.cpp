@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QtEndian>
 
+using namespace lexiweave;
+
 QCursor loadCursorFile(const QString &path)
 {
     QFile file(path);

@@ -4,6 +4,8 @@
 
 #include <QMessageBox>
 
+using namespace lexiweave;
+
 QString messageDisplayText(const QString &text)
 {
     QString display = text;

@@ -10,7 +10,7 @@ class QWidget;
 void showMessage(QWidget *parent, const QString &text);
 
 // The modal "Application Error" message with the warning icon.
-void showErrorReportBox(QWidget *parent, const ErrorReport &report);
+void showErrorReportBox(QWidget *parent, const lexiweave::ErrorReport &report);
 
 // Message texts use CR LF and lone CRs as line breaks; labels want LF.
 QString messageDisplayText(const QString &text);

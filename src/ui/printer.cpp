@@ -9,6 +9,8 @@
 #include <dlfcn.h>
 #endif
 
+using namespace lexiweave;
+
 // Qt hands a finished document to CUPS and ignores the answer, so a queue
 // that refuses it would go unnoticed. Ask CUPS itself, through the library
 // Qt has already loaded; an empty text means no refusal is known.

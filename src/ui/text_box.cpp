@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+using namespace lexiweave;
+
 namespace {
 
 // Below this many bytes, wrapping a whole text at once takes a moment only.

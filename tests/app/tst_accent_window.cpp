@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace lexiweave;
+
 // "Remove Letter Accents" typed, chosen and started in the real window, with
 // the real converter that is built beside this test, and with stand-ins.
 class AccentWindowTest : public QObject

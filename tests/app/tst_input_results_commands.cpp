@@ -22,6 +22,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using namespace lexiweave;
+
 namespace {
 
 // What the test saw of a file dialog while it was open.

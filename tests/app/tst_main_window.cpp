@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QTest>
 
+using namespace lexiweave;
+
 // The real main window, driven through its widgets.
 class MainWindowTest : public QObject
 {

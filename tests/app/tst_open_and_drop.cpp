@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QUrl>
 
+using namespace lexiweave;
+
 // Files opened from outside the window: the program's FILE argument ("Open
 // with" in a file manager) and files dropped on the window or the input box.
 // Both load as "Load Text From File" does once a file is chosen.

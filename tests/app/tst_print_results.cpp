@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace lexiweave;
+
 namespace {
 
 struct ProgramRun

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace lexiweave;
+
 // Tools that ask questions, run through the real window: the real prompts,
 // the real error report and the real "Done." message.
 class PromptToolsWindowTest : public QObject

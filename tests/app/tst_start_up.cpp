@@ -15,6 +15,8 @@
 #include <QSettings>
 #include <QTest>
 
+using namespace lexiweave;
+
 // What the window does while it opens: the stored tool, the optional files
 // beside the program, the home page draw.
 class StartUpTest : public QObject

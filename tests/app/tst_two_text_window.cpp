@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace lexiweave;
+
 // The two-text tools through the real window and the real dialog: choose the
 // tool, press "Start Manipulating", paste the second text, close the dialog.
 class TwoTextWindowTest : public QObject

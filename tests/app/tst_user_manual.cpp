@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTextBrowser>
 
+using namespace lexiweave;
+
 // The user's manual: opened with F1 inside the program, and naming what the
 // window shows.
 class UserManualTest : public QObject

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace lexiweave;
+
 // The colours the window actually paints, read from its pixels, under Qt's
 // usual palette and under a dark desktop theme: every text must stand out
 // from its background by at least 4.5:1 (the contrast ratio of the Web

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace lexiweave;
+
 // The main window with the keyboard alone: the focus goes round every
 // control, and each key runs exactly what its button runs.
 class WindowKeysTest : public QObject

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace lexiweave;
+
 // lexiweave-cli as a script sees it: the real program, its arguments,
 // standard input, files, standard output and error, and its exit status.
 class CliTest : public QObject

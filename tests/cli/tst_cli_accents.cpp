@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+using namespace lexiweave;
+
 // The command line takes accents off in its own process with the converter's
 // routine; --exact hands the text to the converter program as the window
 // does. Both must give the same text.

@@ -9,6 +9,8 @@
 
 #include <signal.h>
 
+using namespace lexiweave;
+
 // lexiweave-cli remove-accents --exact (which runs the converter program as
 // the window does) with stand-ins for the converter, each beside a copy of
 // the real program (it looks for the converter beside itself):

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+using namespace lexiweave;
+
 // lexiweave-cli on a bad day: failed tools, memory that runs out, full or
 // limited disks, closed and redirected streams, names that are not UTF-8.
 // Nothing the user had may be lost, and every failure says why.

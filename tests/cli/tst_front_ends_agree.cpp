@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace lexiweave;
+
 // One table of runs through both front ends: the scripted window host and the
 // real lexiweave-cli, which must give the same bytes and the same verdict:
 // with --exact the window's result itself; without it the Unix view of the

@@ -6,6 +6,8 @@
 
 #include <new>
 
+using namespace lexiweave;
+
 class ErrorReportTest : public QObject
 {
     Q_OBJECT

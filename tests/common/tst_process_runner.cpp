@@ -13,6 +13,8 @@
 
 #include <climits>
 
+using namespace lexiweave;
+
 // How the window waits: its events run between passes of 100 ms.
 static void likeTheWindow(QProcess &)
 {

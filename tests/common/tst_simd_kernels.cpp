@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace lexiweave;
+
 // The choice of the set of kernels, and every set against the plain one on
 // random bytes and units made of what ends or changes their runs.
 class SimdKernelsTest : public QObject

@@ -17,6 +17,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace lexiweave;
+
 // The file routines on real files in a temporary folder.
 class TextFilesTest : public QObject
 {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <set>
 
+using namespace lexiweave;
+
 // The one-pass UTF-8 routines against Qt's own decoder and encoder, every
 // test with each set of kernels. The texts are put at every offset within a
 // chunk of sixteen, after nothing and after é (where the blocks begin), so

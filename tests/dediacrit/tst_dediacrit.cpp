@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace lexiweave;
+
 // The real Dediacrit program, built beside this test, run on "Input.txt"
 // files in a folder of the test's own.
 class DediacritTest : public QObject

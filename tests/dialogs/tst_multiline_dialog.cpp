@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+using namespace lexiweave;
+
 // The real multi-line dialog: its layout, its load step and what each way of
 // closing it hands back.
 class MultilineDialogTest : public QObject

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringView>
 
+using namespace lexiweave;
+
 static bool isVariationSelector(char32_t c)
 {
     return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x180B && c <= 0x180D)

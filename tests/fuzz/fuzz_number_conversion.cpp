@@ -9,6 +9,8 @@
 #include <limits>
 #include <optional>
 
+using namespace lexiweave;
+
 // Blanks, sign, digits, optional fraction; the fraction compared with "5" as
 // text decides the rounding, the whole part is read only when it has at most
 // ten significant digits.

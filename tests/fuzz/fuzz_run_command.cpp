@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <optional>
 
+using namespace lexiweave;
+
 static QString exchangeRoot;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace lexiweave {
+
 // What every fuzz target shares: a failed check stops the run with a message
 // (libFuzzer then keeps the input), and a way to turn bytes into any text.
 
@@ -37,3 +39,5 @@ inline QString fuzzText(const uint8_t *data, size_t size)
         return QString();
     return fuzzText(QByteArrayView(data + 1, qsizetype(size - 1)), (data[0] & 1) != 0);
 }
+
+} // namespace lexiweave

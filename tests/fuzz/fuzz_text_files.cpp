@@ -14,6 +14,8 @@
 #include <array>
 #include <optional>
 
+using namespace lexiweave;
+
 // Windows-1252 from 0x80 to 0x9F; the five unassigned bytes stay C1 controls.
 static constexpr std::array<char16_t, 32> windows1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,

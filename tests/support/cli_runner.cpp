@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+namespace lexiweave {
+
 QString cliProgram()
 {
     return QStringLiteral(LEXIWEAVE_CLI_PROGRAM);
@@ -56,3 +58,5 @@ CliRun runCliScript(const QString &script, const QString &workingFolder)
     process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
     return finish(process, {});
 }
+
+} // namespace lexiweave

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace lexiweave {
+
 // One finished call of the real lexiweave-cli program.
 struct CliRun
 {
@@ -29,3 +31,5 @@ CliRun runCliAt(const QString &program, const QStringList &arguments, const QByt
 // can set up: closed or redirected streams, resource limits, names that are
 // not UTF-8. Standard input is empty.
 CliRun runCliScript(const QString &script, const QString &workingFolder);
+
+} // namespace lexiweave

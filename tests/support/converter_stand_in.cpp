@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace lexiweave {
+
 QString writeConverterStandIn(const QString &folder, const QString &script, bool executable)
 {
     QDir().mkpath(folder);
@@ -53,3 +55,5 @@ bool processRuns(qint64 pid)
     const qsizetype afterName = line.lastIndexOf(')') + 2;
     return afterName < line.size() && line[afterName] != 'Z' && line[afterName] != 'X';
 }
+
+} // namespace lexiweave

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace lexiweave {
+
 // Stand-ins for the accent converter: shell scripts written under its name,
 // so that tests can make it hang, fail, crash or chatter.
 
@@ -30,3 +32,5 @@ qint64 processIdIn(const QString &pidFile);
 
 // Whether the process still runs: a zombie has ended.
 bool processRuns(qint64 pid);
+
+} // namespace lexiweave

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QtEndian>
 
+namespace lexiweave {
+
 // A small Windows cursor file: one 16 x 16 PNG picture with the given hotspot.
 inline QByteArray cursorFileBytes(quint16 hotX, quint16 hotY)
 {
@@ -27,3 +29,5 @@ inline QByteArray cursorFileBytes(quint16 hotX, quint16 hotY)
     qToLittleEndian<quint32>(22, data + 18);
     return bytes + png;
 }
+
+} // namespace lexiweave

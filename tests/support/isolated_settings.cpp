@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
+namespace lexiweave {
+
 namespace {
 
 struct IsolatedSettings
@@ -16,3 +18,5 @@ struct IsolatedSettings
 const IsolatedSettings isolatedSettings;
 
 } // namespace
+
+} // namespace lexiweave

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+namespace lexiweave {
+
 void addKernelSetRows()
 {
     QTest::addColumn<int>("kernels");
@@ -19,3 +21,5 @@ KernelSetInUse::~KernelSetInUse()
 {
     simd::useKernels(m_before);
 }
+
+} // namespace lexiweave

@@ -2,6 +2,8 @@
 
 #include "common/simd/kernels.h"
 
+namespace lexiweave {
+
 // Tables of the fast paths run once with every set of kernels the processor
 // runs (common/simd/kernels.h), each set a row named after it.
 
@@ -23,3 +25,5 @@ public:
 private:
     const simd::Kernels &m_before;
 };
+
+} // namespace lexiweave

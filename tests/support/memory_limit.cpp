@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 #endif
 
+namespace lexiweave {
+
 #ifdef Q_OS_LINUX
 // The process's private data as the limit counts it (VmData), in bytes.
 static std::size_t dataInUse()
@@ -45,3 +47,5 @@ MemoryLimit::~MemoryLimit()
     setrlimit(RLIMIT_DATA, &limit);
 #endif
 }
+
+} // namespace lexiweave

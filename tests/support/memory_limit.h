@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace lexiweave {
+
 // A real limit on this process's memory while it lives: the system refuses
 // any private memory beyond what the process holds now and `headroom`
 // bytes more (the soft RLIMIT_DATA, raised back afterwards), so malloc and
@@ -21,3 +23,5 @@ private:
     bool m_active = false;
     unsigned long long m_previous = 0;
 };
+
+} // namespace lexiweave

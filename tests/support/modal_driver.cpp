@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace lexiweave {
+
 ModalDriver::ModalDriver()
 {
     connect(&m_timer, &QTimer::timeout, this, &ModalDriver::poll);
@@ -75,3 +77,5 @@ void ModalDriver::cancelPrompt()
 {
     act([](QWidget *dialog) { typeIntoPrompt(dialog, QString(), QDialogButtonBox::Cancel); });
 }
+
+} // namespace lexiweave

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace lexiweave {
+
 // Answers the real modal dialogs of a test, one queued action per dialog, in
 // order. Acts only once a dialog is visible and active (acting earlier leaves
 // it without keyboard focus now and then), always closes what it handled,
@@ -44,3 +46,5 @@ private:
     QList<Seen> m_seen;
     QPointer<QWidget> m_lastHandled;
 };
+
+} // namespace lexiweave

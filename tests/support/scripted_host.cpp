@@ -7,6 +7,8 @@
 
 #include <new>
 
+namespace lexiweave {
+
 QString ScriptedHost::inputText() const
 {
     if (inputFails)
@@ -78,3 +80,5 @@ void ScriptedHost::waitForConverter(QProcess &converter)
     QCoreApplication::processEvents();
     converter.waitForFinished(100);
 }
+
+} // namespace lexiweave

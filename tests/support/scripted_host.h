@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace lexiweave {
+
 struct CatalogueEntry;
 
 // A window stand-in for the tools: scripted answers in, everything shown recorded.
@@ -59,3 +61,5 @@ ScriptedHost runTool(const QString &toolName, const QString &input, const QStrin
 
 // The line numbers of every report the host was shown, in order.
 QList<int> linesOfReports(const ScriptedHost &host);
+
+} // namespace lexiweave

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace lexiweave {
+
 HomePageServices noHomePage()
 {
     return {[] { return 0.5; }, [](const QUrl &) { QFAIL("no browser may open in a test"); }};
@@ -31,3 +33,5 @@ void writeInFolder(const QString &folder, const QString &name, const QByteArray 
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+} // namespace lexiweave

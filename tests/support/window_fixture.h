@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstdio>
 
+namespace lexiweave {
+
 // What the windows of a test get at start-up: a draw that never opens the
 // home page, and an opener that would fail the test if it were ever called.
 HomePageServices noHomePage();
@@ -31,3 +33,5 @@ QString newApplicationFolder();
 
 // Puts a file into that folder, making its folders.
 void writeInFolder(const QString &folder, const QString &name, const QByteArray &bytes);
+
+} // namespace lexiweave

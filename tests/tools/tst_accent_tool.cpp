@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace lexiweave;
+
 // "Remove Letter Accents" through the run command, with the real converter
 // or with small shell scripts standing in for it. TMPDIR points at a folder
 // of the test's own, so that every exchange folder can be seen to go.

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace lexiweave;
+
 // Counting, column extraction and letter case, driven through the run
 // command with scripted answers.
 class CountingToolsTest : public QObject

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace lexiweave;
+
 // The case mapping behind the letter case tool, against Qt's own mapping.
 class LetterCaseTest : public QObject
 {

@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+using namespace lexiweave;
+
 // The three tools that change where the text breaks into lines, driven
 // through the run command with scripted answers.
 class LineBreakToolsTest : public QObject

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace lexiweave;
+
 // The six line tools, driven through the run command with scripted answers.
 class LineToolsTest : public QObject
 {

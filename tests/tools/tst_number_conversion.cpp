@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace lexiweave;
+
 // The one conversion behind the count and the column position.
 class NumberConversionTest : public QObject
 {

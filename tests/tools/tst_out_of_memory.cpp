@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+using namespace lexiweave;
+
 #ifdef __SANITIZE_ADDRESS__
 // A refused allocation returns nothing (and throws), as without the
 // sanitizer, instead of ending the program with a report.

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+using namespace lexiweave;
+
 // A scripted host whose prompt can do something of its own: fail, or press
 // "Start Manipulating" again while the run is under way.
 class HookedHost : public ScriptedHost

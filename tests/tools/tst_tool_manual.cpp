@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace lexiweave;
+
 // The tools' descriptions for the manual and the command line's help, held
 // to what the tools really do: each example is run through the real tool.
 class ToolManualTest : public QObject

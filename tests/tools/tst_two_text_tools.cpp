@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace lexiweave;
+
 // Compare and Merge, driven through the run command; the second text is what
 // the multi-line dialog returns.
 class TwoTextToolsTest : public QObject

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace lexiweave;
+
 // The pointer over the real windows, moved there with real mouse events.
 class HoverPointerTest : public QObject
 {

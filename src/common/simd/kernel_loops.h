@@ -20,7 +20,7 @@
 // The pointers go in and out by value: pointers whose address is taken live
 // in memory, and as a vector or byte store may alias them, they would be
 // reloaded after each.
-namespace simd {
+namespace lexiweave::simd {
 
 inline bool isContinuation(uchar byte)
 {
@@ -227,4 +227,4 @@ constexpr Kernels kernelsWith(const char *name)
     };
 }
 
-} // namespace simd
+} // namespace lexiweave::simd

@@ -13,7 +13,7 @@
 #endif
 #endif
 
-namespace simd {
+namespace lexiweave::simd {
 
 extern const Kernels plainKernels;
 #ifdef LEXIWEAVE_SSE2_KERNELS
@@ -23,4 +23,4 @@ extern const Kernels sse2Kernels;
 extern const Kernels ssse3Kernels;
 #endif
 
-} // namespace simd
+} // namespace lexiweave::simd

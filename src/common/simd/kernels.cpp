@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace simd {
+namespace lexiweave::simd {
 namespace {
 
 std::vector<const Kernels *> runnableKernels()
@@ -55,4 +55,4 @@ void useKernels(const Kernels &set)
     kernelsInUse() = &set;
 }
 
-} // namespace simd
+} // namespace lexiweave::simd

@@ -13,7 +13,7 @@
 // build), SSE2, and SSSE3 with POPCNT. Every set gives exactly the same
 // results; the best set the processor runs is chosen once, at first use,
 // unless the environment's LEXIWEAVE_SIMD names another ("plain").
-namespace simd {
+namespace lexiweave::simd {
 
 // Bytes on their way to units: `out` never passes `outEnd`, the end of the
 // units the decoding owns.
@@ -59,4 +59,4 @@ const Kernels &kernelsNamed(QByteArrayView name);
 // Puts `set` in use from now on: tests run their tables with every set.
 void useKernels(const Kernels &set);
 
-} // namespace simd
+} // namespace lexiweave::simd

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace simd {
+namespace lexiweave::simd {
 
 // Where breaks become CR LF: the line break at `at` (a lone LF or CR, or a
 // CR LF) written as CR LF. False, nothing moved, for any other byte or when
@@ -28,4 +28,4 @@ inline bool takeCrLfAsLf(const char16_t *&at, const char16_t *end, char *&out)
     return true;
 }
 
-} // namespace simd
+} // namespace lexiweave::simd

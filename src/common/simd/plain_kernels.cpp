@@ -1,7 +1,7 @@
 #include "common/simd/kernel_loops.h"
 #include "common/simd/kernel_sets.h"
 
-namespace simd {
+namespace lexiweave::simd {
 namespace {
 
 // One byte or unit at a time: the loops alone.
@@ -34,4 +34,4 @@ struct PlainSteps
 
 constinit const Kernels plainKernels = kernelsWith<PlainSteps>("plain");
 
-} // namespace simd
+} // namespace lexiweave::simd

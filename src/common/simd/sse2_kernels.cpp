@@ -4,9 +4,9 @@
 #include "common/simd/kernel_loops.h"
 #include "common/simd/sse2_steps.h"
 
-namespace simd {
+namespace lexiweave::simd {
 
 constinit const Kernels sse2Kernels = kernelsWith<Sse2Steps>("sse2");
 
-} // namespace simd
+} // namespace lexiweave::simd
 #endif

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace simd {
+namespace lexiweave::simd {
 
 // Sixteen bytes or eight units at a time (kernel_loops.h says what each
 // step does).
@@ -145,4 +145,4 @@ struct Sse2Steps
     }
 };
 
-} // namespace simd
+} // namespace lexiweave::simd

@@ -16,7 +16,7 @@
 // character of any other kind, leaving it to the character-at-a-time loop.
 // Built for SSSE3 and POPCNT function by function, so that nothing else of
 // the program needs them; kernels.cpp asks the processor before it uses them.
-namespace simd {
+namespace lexiweave::simd {
 namespace {
 
 using Shuffle = std::array<std::uint8_t, 16>;
@@ -176,5 +176,5 @@ struct Ssse3Steps : Sse2Steps
 
 constinit const Kernels ssse3Kernels = kernelsWith<Ssse3Steps>("ssse3");
 
-} // namespace simd
+} // namespace lexiweave::simd
 #endif
