@@ -25,3 +25,6 @@ bool isMissingFile(const QString &argument);
 // command-line text (native_arguments.h). Throws Failure when it cannot be
 // read.
 InputFileText readInputFile(const QString &file, std::optional<TextEncoding> encoding = std::nullopt);
+
+// The same for bytes already read from a pipe or device.
+InputFileText inputFromBytes(QByteArray bytes, std::optional<TextEncoding> encoding = std::nullopt);

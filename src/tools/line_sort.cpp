@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 // The lines are sorted four code units at a time: by the packed units at
 // one depth, then each run that agrees there and goes on is sorted by its
@@ -182,6 +183,13 @@ std::vector<SortLine> sortLinesOf(QStringView text)
         lines.push_back(line);
     }
     return lines;
+}
+
+bool sortsBefore(QStringView left, QStringView right)
+{
+    // char16_t compares as an unsigned number: code-unit order, as above.
+    return std::u16string_view(left.utf16(), size_t(left.size()))
+        < std::u16string_view(right.utf16(), size_t(right.size()));
 }
 
 void sortInCodeUnitOrder(std::vector<SortLine> &lines)
