@@ -15,15 +15,19 @@
 namespace {
 
 
-QStringEncoder encoderFor(TextEncoding encoding)
+// Made in place: Qt's ICU encoders count their errors through a pointer to
+// the encoder, which a move would leave behind.
+void makeEncoder(std::optional<QStringEncoder> &encoder, TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf16LowByteFirst:
-        return QStringEncoder(QStringConverter::Utf16LE);
+        encoder.emplace(QStringConverter::Utf16LE);
+        break;
     case TextEncoding::Utf16HighByteFirst:
-        return QStringEncoder(QStringConverter::Utf16BE);
+        encoder.emplace(QStringConverter::Utf16BE);
+        break;
     default:
-        return QStringEncoder("windows-1252");
+        encoder.emplace("windows-1252");
     }
 }
 
@@ -43,7 +47,7 @@ QString quoted(const QString &file)
 TextOutput::TextOutput(const OutputForm &form, const QString &file) : m_form(form)
 {
     if (form.encoding != TextEncoding::Utf8)
-        m_encoder = encoderFor(form.encoding);
+        makeEncoder(m_encoder, form.encoding);
     open(file);
     if (form.signature)
         writeBytes(form.encoding == TextEncoding::Utf8 ? QByteArrayView("\xEF\xBB\xBF") : encoded(u"\uFEFF"));
