@@ -25,6 +25,8 @@ class LineStore
 public:
     QStringView keep(QStringView line)
     {
+        if (line.isEmpty())
+            return u"";
         if (line.size() > m_left) {
             const qsizetype units = qMax(line.size(), blockUnits);
             m_blocks.push_back(std::make_unique<char16_t[]>(size_t(units)));
