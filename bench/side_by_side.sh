@@ -27,7 +27,7 @@
 # `awk '!seen[$0]++'`: "sort-large" and "dedupe-large", on a text of
 # --large-mb megabytes (default 5000) made once by the same generator. Their
 # outputs are compared by checksum (the peer's sort without its empty lines,
-# which sort leaves out). The text, the temporary files and both results
+# which sort leaves out, and its dedupe without an empty first line). The text, the temporary files and both results
 # need about 4.5 times its size in $TMPDIR: check `df -h` first.
 #
 # The text: N lines (default 1,000,000, about 50 MB of UTF-8) of mixed
@@ -183,7 +183,10 @@ for pair in "${pairs[@]}"; do
     timed "$peer" "$work/peer.out" >> "$work/peer"
   done
   if [[ $name == *-large ]]; then
+    # Our tools' rules: sort leaves out empty lines, and dedupe's first line,
+    # written into the empty Results box, vanishes when it is empty.
     [[ $name == sort-large ]] && grep -v '^$' "$work/peer.out" > "$work/peer.kept" && mv "$work/peer.kept" "$work/peer.out"
+    [[ $name == dedupe-large ]] && sed '1{/^$/d}' "$work/peer.out" > "$work/peer.kept" && mv "$work/peer.kept" "$work/peer.out"
     same=$([[ $(cksum < "$work/ours.out") == $(cksum < "$work/peer.out") ]] && echo same || echo DIFFERENT)
     echo "$name: checksums $same"
   fi
