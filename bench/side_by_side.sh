@@ -4,7 +4,7 @@
 # run alternately; the table shows median seconds, median peak memory and the
 # ratio ours/theirs of the medians.
 #
-#   bench/side_by_side.sh [--lines N] [--runs N] [--one-line] [--only TOOL] [--cli PROGRAM]
+#   bench/side_by_side.sh [--lines N] [--runs N] [--one-line] [--only TOOL[,TOOL...]] [--cli PROGRAM]
 #                         [--large] [--large-mb N] [--memory SIZE]
 #
 # More rows time the file routines alone beside `cat`: "read" loads the
@@ -105,10 +105,11 @@ find "$small" -type f | sort | tail -n +1001 | xargs -r rm
 # The sort rows' texts, made only when their rows run.
 equal=$work/equal.txt
 prefixed=$work/prefixed.txt
-if [[ -z $only || $only == sort-equal ]]; then
+runs_row() { [[ -z $only || ,$only, == *,"$1",* ]]; }
+if runs_row sort-equal; then
   awk 'BEGIN { s = sprintf("%1000s", ""); gsub(/ /, "x", s); for (i = 0; i < 200000; i++) print s }' > "$equal"
 fi
-if [[ -z $only || $only == sort-shared-prefix ]]; then
+if runs_row sort-shared-prefix; then
   awk 'BEGIN { srand(20261217); p = sprintf("%4000s", ""); gsub(/ /, "p", p)
     for (i = 0; i < 50000; i++) print p int(rand() * 1000000000) }' > "$prefixed"
 fi
@@ -175,7 +176,7 @@ export T=$text COLUMNS=$work/columns.txt SMALL=$small EQUAL=$equal PREFIXED=$pre
 export LARGE=$large_text MEMORY=$memory
 for pair in "${pairs[@]}"; do
   IFS='|' read -r name ours peer <<< "$pair"
-  [[ -z $only || $only == "$name" ]] || continue
+  runs_row "$name" || continue
   : > "$work/ours"; : > "$work/peer"
   timed "$ours" > /dev/null; timed "$peer" > /dev/null # warm-up
   for ((i = 0; i < runs; i++)); do
