@@ -35,13 +35,14 @@ struct OpenInput
     int handle = -1;
     bool owned = false;
     bool regular = false;
+    qint64 start = 0; // where reading begins in a regular file
     qint64 size = 0;
     std::unique_ptr<SpillFile> copy; // what a pipe gave, once it did not fit
 
     OpenInput() = default;
     OpenInput(OpenInput &&other) noexcept
         : handle(std::exchange(other.handle, -1)), owned(std::exchange(other.owned, false)), regular(other.regular),
-          size(other.size), copy(std::move(other.copy))
+          start(other.start), size(other.size), copy(std::move(other.copy))
     {
     }
     ~OpenInput()
@@ -68,7 +69,11 @@ std::optional<std::vector<OpenInput>> openInputs(const QStringList &files)
         if (input.handle < 0 || ::fstat(input.handle, &status) != 0 || S_ISDIR(status.st_mode))
             return std::nullopt;
         input.regular = S_ISREG(status.st_mode);
-        input.size = input.regular ? qint64(status.st_size) : 0;
+        if (input.regular) {
+            // Standard input goes on from where it stands, as a read of it would.
+            input.start = qMax<qint64>(::lseek(input.handle, 0, SEEK_CUR), 0);
+            input.size = qMax<qint64>(qint64(status.st_size) - input.start, 0);
+        }
         inputs.push_back(std::move(input));
     }
     return inputs;
@@ -119,7 +124,7 @@ std::optional<LineBreakStyle> firstBreakStyle(const std::vector<InputSource> &so
     for (const InputSource &source : sources) {
         QFile in;
         in.open(source.handle, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
-        in.seek(0);
+        in.seek(source.start);
         if (const std::optional<LineBreakStyle> style = lineBreakStyleOf(in))
             return style;
     }
@@ -168,7 +173,10 @@ std::optional<int> runBeyondMemory(const CommandLineRequest &request, const QStr
             copyIntoSpillFile(input, readSoFar, sizes, shownInput(files[at]));
         }
         inputBytes += input.size;
-        sources.push_back({input.copy ? input.copy->handle() : input.handle, shownInput(files[at]), request.encoding});
+        if (input.copy)
+            sources.push_back({input.copy->handle(), shownInput(files[at]), request.encoding, 0});
+        else
+            sources.push_back({input.handle, shownInput(files[at]), request.encoding, input.start});
     }
 
     // Read as UTF-8 by the rules until an input proves not to be; then that

@@ -12,10 +12,11 @@ namespace lexiweave {
 
 namespace {
 
+// Reads at `offset` from the source's start.
 qsizetype readAt(const InputSource &source, qint64 offset, char *into, qsizetype size)
 {
     for (;;) {
-        const ssize_t read = ::pread(source.handle, into, size_t(size), offset);
+        const ssize_t read = ::pread(source.handle, into, size_t(size), source.start + offset);
         if (read >= 0)
             return qsizetype(read);
         if (errno != EINTR)

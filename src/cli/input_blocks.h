@@ -16,6 +16,7 @@ struct InputSource
     int handle = -1;
     QString shown;
     std::optional<TextEncoding> encoding; // none: by the window's reading rules
+    qint64 start = 0; // where its text begins: standard input may have been read from before
 };
 
 // Thrown when an input read as UTF-8 by the rules turns out not to be: the
@@ -23,7 +24,7 @@ struct InputSource
 struct NotUtf8
 {
     qsizetype source;
-    qint64 at; // its first byte that is not UTF-8
+    qint64 at; // its first byte that is not UTF-8, from its start
 };
 
 // The inputs as the command line joins them (readInputs in tool_runner.cpp),

@@ -150,6 +150,12 @@ void CliSpillTest::sameAsInMemory()
         const CliRun piped = runCli({tool, QStringLiteral("--memory"), QStringLiteral("4K")}, text);
         QCOMPARE(piped.exitCode, 0);
         QVERIFY(piped.out == inMemory.out);
+        // Standard input on a file goes on from where it stands.
+        const QString fromOffset =
+            QStringLiteral("(dd bs=7 skip=1 count=0 2>/dev/null; \"$CLI\" %1 %2) < a.txt").arg(tool);
+        const CliRun afterSeven = runCliScript(fromOffset.arg(QString()), m_folder->path());
+        QCOMPARE(afterSeven.exitCode, 0);
+        QVERIFY(runCliScript(fromOffset.arg(QStringLiteral("--memory 4K")), m_folder->path()).out == afterSeven.out);
         // Replaced in place, in the file's own encoding and breaks.
         QVERIFY(QFile::copy(file(QStringLiteral("a.txt")), file(QStringLiteral("c.txt"))));
         QCOMPARE(runCli({tool, QStringLiteral("--memory"), QStringLiteral("4K"), QStringLiteral("-i"),
