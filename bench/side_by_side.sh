@@ -4,7 +4,8 @@
 # run alternately; the table shows median seconds, median peak memory and the
 # ratio ours/theirs of the medians.
 #
-#   bench/side_by_side.sh [--lines N] [--runs N] [--one-line] [--only TOOL] [--cli PROGRAM]
+#   bench/side_by_side.sh [--lines N] [--runs N] [--one-line] [--only TOOL[,TOOL...]] [--cli PROGRAM]
+#                         [--large] [--large-mb N] [--memory SIZE]
 #
 # More rows time the file routines alone beside `cat`: "read" loads the
 # text as the window does, "read-write" loads it and saves it again
@@ -21,6 +22,14 @@
 # text of its own: "sort-equal" 200,000 equal lines of 1,000 characters,
 # "sort-shared-prefix" 50,000 lines that share their first 4,000 characters.
 #
+# With --large, two more rows sort and dedupe a text larger than the budget
+# given by --memory (default 1G) beside `LC_ALL=C sort -S SIZE` and
+# `awk '!seen[$0]++'`: "sort-large" and "dedupe-large", on a text of
+# --large-mb megabytes (default 5000) made once by the same generator. Their
+# outputs are compared by checksum (the peer's sort without its empty lines,
+# which sort leaves out, and its dedupe without an empty first line). The text, the temporary files and both results
+# need about 4.5 times its size in $TMPDIR: check `df -h` first.
+#
 # The text: N lines (default 1,000,000, about 50 MB of UTF-8) of mixed
 # length, about 30 % of them repeats, with accented and non-Latin letters and
 # comma-separated fields; --one-line removes its line breaks.
@@ -32,6 +41,9 @@ runs=5
 one_line=0
 only=""
 cli=build/release/bin/lexiweave-cli
+large=0
+large_mb=5000
+memory=1G
 while (($#)); do
   case $1 in
     --lines) lines=$2; shift 2 ;;
@@ -39,6 +51,9 @@ while (($#)); do
     --one-line) one_line=1; shift ;;
     --only) only=$2; shift 2 ;;
     --cli) cli=$2; shift 2 ;;
+    --large) large=1; shift ;;
+    --large-mb) large_mb=$2; shift 2 ;;
+    --memory) memory=$2; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -54,23 +69,27 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 text=$work/text.txt
 
-# A fixed seed: every run measures the same text.
-awk -v lines="$lines" 'BEGIN {
-  srand(20261216)
-  n = split("alpha Beta crème brûlée São Łódź naïve Straße Ελλάδα Москва 東京 the quick brown fox jumps 10 9 end. Ärger café ÆØÅ x", w, " ")
-  pool = 0
-  for (i = 0; i < lines; i++) {
-    r = rand()
-    if (pool > 0 && r < 0.30) { print line[int(rand() * pool)]; continue }
-    if (r < 0.32) { print ""; continue }
-    if (r < 0.33) { print "   "; continue }
-    k = 1 + int(rand() * 15)
-    s = w[1 + int(rand() * n)]
-    for (j = 1; j < k; j++) s = s ((rand() < 0.2) ? "," : " ") w[1 + int(rand() * n)]
-    if (pool < 5000) line[pool++] = s; else line[int(rand() * 5000)] = s
-    print s
-  }
-}' > "$text"
+# The generated text of $1 lines, to standard output. A fixed seed: every
+# run measures the same text.
+generate() {
+  awk -v lines="$1" 'BEGIN {
+    srand(20261216)
+    n = split("alpha Beta crème brûlée São Łódź naïve Straße Ελλάδα Москва 東京 the quick brown fox jumps 10 9 end. Ärger café ÆØÅ x", w, " ")
+    pool = 0
+    for (i = 0; i < lines; i++) {
+      r = rand()
+      if (pool > 0 && r < 0.30) { print line[int(rand() * pool)]; continue }
+      if (r < 0.32) { print ""; continue }
+      if (r < 0.33) { print "   "; continue }
+      k = 1 + int(rand() * 15)
+      s = w[1 + int(rand() * n)]
+      for (j = 1; j < k; j++) s = s ((rand() < 0.2) ? "," : " ") w[1 + int(rand() * n)]
+      if (pool < 5000) line[pool++] = s; else line[int(rand() * 5000)] = s
+      print s
+    }
+  }'
+}
+generate "$lines" > "$text"
 if ((one_line)); then
   tr -d '\n' < "$text" > "$work/one.txt"
   mv "$work/one.txt" "$text"
@@ -86,12 +105,19 @@ find "$small" -type f | sort | tail -n +1001 | xargs -r rm
 # The sort rows' texts, made only when their rows run.
 equal=$work/equal.txt
 prefixed=$work/prefixed.txt
-if [[ -z $only || $only == sort-equal ]]; then
+runs_row() { [[ -z $only || ,$only, == *,"$1",* ]]; }
+if runs_row sort-equal; then
   awk 'BEGIN { s = sprintf("%1000s", ""); gsub(/ /, "x", s); for (i = 0; i < 200000; i++) print s }' > "$equal"
 fi
-if [[ -z $only || $only == sort-shared-prefix ]]; then
+if runs_row sort-shared-prefix; then
   awk 'BEGIN { srand(20261217); p = sprintf("%4000s", ""); gsub(/ /, "p", p)
     for (i = 0; i < 50000; i++) print p int(rand() * 1000000000) }' > "$prefixed"
+fi
+large_text=$work/large.txt
+if ((large)); then
+  # About 50 bytes a line, as the 1,000,000-line text.
+  generate $((large_mb * 20000)) > "$large_text"
+  echo "large text: $(wc -c < "$large_text") bytes; --memory $memory"
 fi
 echo "text: $(wc -l < "$text") line breaks, $(wc -c < "$text") bytes, $(wc -m < "$text") characters; $runs runs each"
 
@@ -119,6 +145,12 @@ pairs=(
   "small-sort|for f in \"\$SMALL\"/*; do \"\$CLI\" sort \"\$f\"; done|for f in \"\$SMALL\"/*; do LC_ALL=C sort \"\$f\"; done"
   "small-remove-accents|for f in \"\$SMALL\"/*; do \"\$CLI\" remove-accents \"\$f\"; done|for f in \"\$SMALL\"/*; do uconv -x '::NFD; ::[:Nonspacing Mark:] Remove; ::NFC;' < \"\$f\"; done"
 )
+if ((large)); then
+  pairs+=(
+    "sort-large|\"\$CLI\" sort --memory \$MEMORY \"\$LARGE\"|LC_ALL=C sort -S \$MEMORY \"\$LARGE\""
+    "dedupe-large|\"\$CLI\" dedupe --memory \$MEMORY \"\$LARGE\"|awk '!seen[\$0]++' \"\$LARGE\""
+  )
+fi
 if [[ -x $files ]]; then
   pairs+=(
     "read|\"\$FILES\" \"\$T\"|cat \"\$T\" > /dev/null"
@@ -132,7 +164,7 @@ fi
 timed() {
   local start end
   start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$work/time" sh -c "$1" > "$work/out" 2>/dev/null || true
+  /usr/bin/time -f '%M' -o "$work/time" sh -c "$1" > "${2:-$work/out}" 2>/dev/null || true
   end=$(date +%s%N)
   echo "$(( (end - start) / 1000 ))e-6 $(tail -n 1 "$work/time")"
 }
@@ -141,15 +173,25 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 printf '%-20s %9s %9s %7s %9s %9s  %s\n' tool ours_s peer_s ratio ours_MB peer_MB peer
 export T=$text COLUMNS=$work/columns.txt SMALL=$small EQUAL=$equal PREFIXED=$prefixed CLI=$cli FILES=$files W=$work
+export LARGE=$large_text MEMORY=$memory
 for pair in "${pairs[@]}"; do
   IFS='|' read -r name ours peer <<< "$pair"
-  [[ -z $only || $only == "$name" ]] || continue
+  runs_row "$name" || continue
   : > "$work/ours"; : > "$work/peer"
   timed "$ours" > /dev/null; timed "$peer" > /dev/null # warm-up
   for ((i = 0; i < runs; i++)); do
-    timed "$ours" >> "$work/ours"
-    timed "$peer" >> "$work/peer"
+    timed "$ours" "$work/ours.out" >> "$work/ours"
+    timed "$peer" "$work/peer.out" >> "$work/peer"
   done
+  if [[ $name == *-large ]]; then
+    # Our tools' rules: sort leaves out empty lines, and dedupe's first line,
+    # written into the empty Results box, vanishes when it is empty.
+    [[ $name == sort-large ]] && grep -v '^$' "$work/peer.out" > "$work/peer.kept" && mv "$work/peer.kept" "$work/peer.out"
+    [[ $name == dedupe-large ]] && sed '1{/^$/d}' "$work/peer.out" > "$work/peer.kept" && mv "$work/peer.kept" "$work/peer.out"
+    same=$([[ $(cksum < "$work/ours.out") == $(cksum < "$work/peer.out") ]] && echo same || echo DIFFERENT)
+    echo "$name: checksums $same"
+  fi
+  rm -f "$work/ours.out" "$work/peer.out"
   ours_s=$(cut -d' ' -f1 "$work/ours" | median); peer_s=$(cut -d' ' -f1 "$work/peer" | median)
   ours_kb=$(cut -d' ' -f2 "$work/ours" | median); peer_kb=$(cut -d' ' -f2 "$work/peer" | median)
   # The peer's command through the environment: awk -v would expand its backslashes.

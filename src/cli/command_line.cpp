@@ -1,8 +1,10 @@
 #include "cli/command_line.h"
 
+#include "cli/memory_budget.h"
 #include "cli/native_arguments.h"
 #include "common/failure.h"
 #include "tools/accent_tool.h"
+#include "tools/line_tools.h"
 #include "tools/number_conversion.h"
 #include "tools/tool_manual.h"
 
@@ -48,6 +50,7 @@ const QString helpOption = QStringLiteral("help");
 const QString versionOption = QStringLiteral("version");
 const QString completionOption = QStringLiteral("completion");
 const QString converterTimeoutOption = QStringLiteral("converter-timeout");
+const QString memoryOption = QStringLiteral("memory");
 
 QCommandLineOption optionFor(const AnswerOption &option)
 {
@@ -71,6 +74,20 @@ QCommandLineOption converterTimeout()
 bool runsTheConverter(const CatalogueEntry &tool)
 {
     return tool.run == removeLetterAccents;
+}
+
+QCommandLineOption memoryBudgetOption()
+{
+    return QCommandLineOption(memoryOption,
+                              QStringLiteral("Hold at most about SIZE bytes of text (suffix K, M or G): a larger "
+                                             "input is sorted through temporary files in $TMPDIR. By default a "
+                                             "quarter of the machine's memory."),
+                              QStringLiteral("SIZE"));
+}
+
+bool spillsBeyondMemory(const CatalogueEntry &tool)
+{
+    return tool.run == sortTextLines || tool.run == removeDuplicateLines;
 }
 
 // The options every tool takes.
@@ -190,6 +207,8 @@ QList<QCommandLineOption> toolOptions(const CatalogueEntry &tool)
         options.append(secondTextOption());
     if (runsTheConverter(tool))
         options.append(converterTimeout());
+    if (spillsBeyondMemory(tool))
+        options.append(memoryBudgetOption());
     return options + commonOptions();
 }
 
@@ -284,6 +303,7 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
         parser.addOption(optionFor(option));
     parser.addOption(secondTextOption());
     parser.addOption(converterTimeout());
+    parser.addOption(memoryBudgetOption());
     parser.addOptions(generalOptions().mid(0, 3) + commonOptions());
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -338,6 +358,15 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
             return usageError(QStringLiteral("--%1 takes a whole number of seconds above 0, not '%2'")
                                   .arg(converterTimeoutOption, shownName(parser.value(converterTimeoutOption))));
         request.converterTimeLimit = std::chrono::seconds(seconds);
+    }
+
+    if (parser.isSet(memoryOption)) {
+        if (!spillsBeyondMemory(tool))
+            return usageError(QStringLiteral("%1 takes no --%2").arg(tool.shortName, memoryOption));
+        request.memoryBudget = lexiweave::memorySizeNamed(parser.value(memoryOption));
+        if (!request.memoryBudget)
+            return usageError(QStringLiteral("--%1 takes a size above 0 such as 512K, 100M or 2G, not '%2'")
+                                  .arg(memoryOption, shownName(parser.value(memoryOption))));
     }
 
     request.exact = parser.isSet(exactOption);

@@ -35,6 +35,7 @@ struct CommandLineRequest
     bool debug = false;    // problems name the procedure and step, as the window's report does
     bool quiet = false;    // no notice when a file is read as Windows-1252
     std::optional<std::chrono::milliseconds> converterTimeLimit; // remove-accents only
+    std::optional<qint64> memoryBudget; // sort and dedupe: bytes held before spilling to temporary files
 };
 
 // Reads the arguments (the program's name first, each as native_arguments.h

@@ -17,7 +17,20 @@ namespace lexiweave {
 
 namespace {
 
-InputFileText fromBytes(QByteArray bytes, std::optional<TextEncoding> encoding)
+QByteArray readStandardInput()
+{
+    QFile in;
+    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
+    QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+InputFileText inputFromBytes(QByteArray bytes, std::optional<TextEncoding> encoding)
 {
     InputFileText input;
     if (encoding) {
@@ -34,19 +47,6 @@ InputFileText fromBytes(QByteArray bytes, std::optional<TextEncoding> encoding)
     return input;
 }
 
-QByteArray readStandardInput()
-{
-    QFile in;
-    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
-    return bytes;
-}
-
-} // namespace
-
 bool isMissingFile(const QString &argument)
 {
     struct stat status;
@@ -57,7 +57,7 @@ bool isMissingFile(const QString &argument)
 InputFileText readInputFile(const QString &file, std::optional<TextEncoding> encoding)
 {
     if (file == u"-")
-        return fromBytes(readStandardInput(), encoding);
+        return inputFromBytes(readStandardInput(), encoding);
 
     const QString shown = shownName(file);
     const int handle = ::open(nativeName(file).constData(), O_RDONLY | O_CLOEXEC);
@@ -71,7 +71,7 @@ InputFileText readInputFile(const QString &file, std::optional<TextEncoding> enc
         throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file").arg(shown));
     // A pipe or device is read once: its bytes give the text and the style.
     if (!S_ISREG(status.st_mode) || encoding)
-        return fromBytes(readFileBytes(in, shown), encoding);
+        return inputFromBytes(readFileBytes(in, shown), encoding);
 
     // A plain file is read twice: once for its first break, which the text
     // no longer shows, and once to be decoded as it is read.

@@ -28,4 +28,7 @@ bool isMissingFile(const QString &argument);
 // read.
 InputFileText readInputFile(const QString &file, std::optional<TextEncoding> encoding = std::nullopt);
 
+// The same for bytes already read from a pipe or device.
+InputFileText inputFromBytes(QByteArray bytes, std::optional<TextEncoding> encoding = std::nullopt);
+
 } // namespace lexiweave

@@ -3,7 +3,12 @@
 #include "cli/line_breaks.h"
 #include "common/text_files.h"
 
+#include "common/file_replacement.h"
+
 #include <QString>
+#include <QStringEncoder>
+
+#include <optional>
 
 namespace lexiweave {
 
@@ -22,6 +27,34 @@ struct OutputForm
 // stands; a regular file is replaced only once the whole text is written.
 // Throws Failure when it cannot be written, or not in the form's encoding.
 void writeOutputText(QStringView text, const OutputForm &form, const QString &file);
+
+// The same, for a result made piece by piece: each piece is written as it
+// comes (pieces end at a line break or the end), and finish() adds the final
+// break and puts a replaced file in place. Destroyed unfinished, it leaves a
+// regular file as it was.
+class TextOutput
+{
+public:
+    TextOutput(const OutputForm &form, const QString &file);
+    ~TextOutput();
+    TextOutput(const TextOutput &) = delete;
+    TextOutput &operator=(const TextOutput &) = delete;
+
+    void write(QStringView text);
+    void finish();
+
+private:
+    void open(const QString &file);
+    QByteArray encoded(QStringView text);
+    void writeBytes(QByteArrayView bytes);
+
+    OutputForm m_form;
+    QString m_shown;
+    std::optional<QStringEncoder> m_encoder; // encodings other than UTF-8
+    std::optional<FileReplacement> m_replacement; // a regular file
+    int m_handle = -1; // anything else
+    bool m_ownHandle = false;
+};
 
 void printToStandardOutput(const QString &text);
 void printToStandardError(const QString &text);

@@ -1,5 +1,6 @@
 #include "cli/tool_runner.h"
 
+#include "cli/beyond_memory.h"
 #include "cli/command_line_host.h"
 #include "cli/input_file.h"
 #include "cli/native_arguments.h"
@@ -37,11 +38,16 @@ QString subjectName(const QString &file)
 // mapped to the window's at this edge: a leading byte-order mark is the
 // encoding's signature, not text, and a final line break ends the last line
 // instead of starting an empty one.
-WindowInput readInputs(const CommandLineRequest &request, const QStringList &files)
+// `readAhead`, when given, holds what pipes among the files already gave.
+WindowInput readInputs(const CommandLineRequest &request, const QStringList &files,
+                       lexiweave::ReadAhead readAhead = {})
 {
     WindowInput joined;
+    readAhead.resize(size_t(files.size()));
     for (const QString &file : files) {
-        InputFileText input = readInputFile(file, request.encoding);
+        std::optional<QByteArray> &given = readAhead[size_t(&file - files.data())];
+        InputFileText input =
+            given ? inputFromBytes(std::move(*given), request.encoding) : readInputFile(file, request.encoding);
         if (input.notUtf8At >= 0 && !request.quiet) {
             printProblem(request.tool->shortName,
                          QStringLiteral("%1: read as Windows-1252: byte %2 is not UTF-8")
@@ -78,7 +84,10 @@ int runOn(const CommandLineRequest &request, const QStringList &files, const QSt
     const CatalogueEntry &tool = *request.tool;
     const QString subject = inPlace ? subjectName(files.first()) : QString();
     try {
-        WindowInput input = readInputs(request, files);
+        lexiweave::ReadAhead readAhead;
+        if (const std::optional<int> status = lexiweave::runBeyondMemory(request, files, output, inPlace, readAhead))
+            return *status;
+        WindowInput input = readInputs(request, files, std::move(readAhead));
         const QString secondText =
             request.secondTextFile ? readInputs(request, {*request.secondTextFile}).text : QString();
         OutputForm form;

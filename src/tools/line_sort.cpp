@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace lexiweave {
 
@@ -184,6 +185,13 @@ std::vector<SortLine> sortLinesOf(QStringView text)
         lines.push_back(line);
     }
     return lines;
+}
+
+bool sortsBefore(QStringView left, QStringView right)
+{
+    // char16_t compares as an unsigned number: code-unit order, as above.
+    return std::u16string_view(left.utf16(), size_t(left.size()))
+        < std::u16string_view(right.utf16(), size_t(right.size()));
 }
 
 void sortInCodeUnitOrder(std::vector<SortLine> &lines)

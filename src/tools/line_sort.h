@@ -23,6 +23,10 @@ struct SortLine
 // `text`, which must outlive them.
 std::vector<SortLine> sortLinesOf(QStringView text);
 
+// The order of sortInCodeUnitOrder for two lines: true when `left` comes
+// before `right`. For those who sort by pieces and merge them.
+bool sortsBefore(QStringView left, QStringView right);
+
 // Puts the lines in plain code-unit order: the first differing 16-bit code
 // decides, a line that begins another comes first. No locale, no case rules.
 void sortInCodeUnitOrder(std::vector<SortLine> &lines);

@@ -576,6 +576,8 @@ void CliTest::informationCalls_data()
                                                  "--column <N>", "count from 0"};
     QTest::newRow("accent tool help") << QStringList{"remove-accents", "--help"}
                                       << QByteArrayList{"Remove Letter Accents", "--converter-timeout <SECONDS>"};
+    for (const char *tool : {"sort", "dedupe"})
+        QTest::addRow("%s help", tool) << QStringList{tool, "--help"} << QByteArrayList{"--memory <SIZE>", "$TMPDIR"};
 }
 
 void CliTest::informationCalls()

@@ -1,6 +1,7 @@
 #include "support/kernel_sets.h"
 #include "support/scripted_host.h"
 #include "tools/line_rules.h"
+#include "tools/line_sort.h"
 #include "tools/run_command.h"
 
 #include <QRandomGenerator>
@@ -26,6 +27,8 @@ private slots:
     void failedReadWalksNoLines();
     void lineCountCountsEveryCrLf_data() { addKernelSetRows(); }
     void lineCountCountsEveryCrLf();
+    void sortsBeforeIsTheSortsOrder_data();
+    void sortsBeforeIsTheSortsOrder();
 };
 
 // The Results append rule applied to whole pieces: leading empty pieces
@@ -293,6 +296,32 @@ void LineToolsTest::lineCountCountsEveryCrLf()
     }
     QCOMPARE(lineCount(QStringLiteral("\r\n").repeated(150'000)), 150'001);
     QCOMPARE(lineCount(QString(300'000, u'\n')), 1);
+}
+
+// The command line merges runs sorted by the engine with sortsBefore: the
+// two must agree on every pair, or a merged result would differ from the
+// whole-text sort.
+void LineToolsTest::sortsBeforeIsTheSortsOrder_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("one thread") << 2000;
+    QTest::newRow("two threads") << 40000;
+}
+
+void LineToolsTest::sortsBeforeIsTheSortsOrder()
+{
+    QFETCH(int, count);
+
+    const QString text = randomLines(count, 20261217).join(QStringLiteral("\r\n"));
+    std::vector<SortLine> lines = sortLinesOf(text);
+    sortInCodeUnitOrder(lines);
+    QStringList byEngine;
+    for (const SortLine &line : lines)
+        byEngine.append(line.text().toString());
+    QStringList bySortsBefore = randomLines(count, 20261217);
+    std::sort(bySortsBefore.begin(), bySortsBefore.end(),
+              [](const QString &left, const QString &right) { return sortsBefore(left, right); });
+    QCOMPARE(byEngine, bySortsBefore);
 }
 
 QTEST_GUILESS_MAIN(LineToolsTest)
