@@ -105,24 +105,14 @@ void writeFirstOccurrences(FirstOccurrences kept, const SpillSizes &sizes, TextO
     std::vector<LineRecords> readers;
     for (const SpillRange &part : kept.parts)
         readers.emplace_back(*kept.file, part.begin, part.end, sizes.bufferBytes(), true);
-    QString piece;
-    const qsizetype pieceUnits = sizes.bufferBytes();
     bool first = true;
     const auto isBefore = [](const LineRecords &left, const LineRecords &right) {
         return left.position() < right.position();
     };
-    mergeRecords(readers, isBefore, [&](const LineRecords &reader) {
-        // Into the empty Results box an empty line writes nothing.
-        if (std::exchange(first, false) && reader.line().isEmpty())
-            return;
-        piece.append(reader.line());
-        piece.append(crlf);
-        if (piece.size() >= pieceUnits) {
-            output.write(piece);
-            piece.resize(0);
-        }
+    // Into the empty Results box an empty line writes nothing.
+    writeMergedLines(readers, isBefore, sizes, output, [&](const LineRecords &reader) {
+        return !(std::exchange(first, false) && reader.line().isEmpty());
     });
-    output.write(piece);
 }
 
 } // namespace lexiweave

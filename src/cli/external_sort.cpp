@@ -99,17 +99,7 @@ void writeMergedRuns(SortedRuns runs, const SpillSizes &sizes, TextOutput &outpu
     narrowRuns(runs, sizes);
     std::vector<LineRecords> readers =
         readersOf(*runs.file, runs.runs.data(), runs.runs.data() + runs.runs.size(), sizes);
-    QString piece;
-    const qsizetype pieceUnits = sizes.bufferBytes();
-    mergeRecords(readers, isBefore, [&](const LineRecords &reader) {
-        piece.append(reader.line());
-        piece.append(crlf);
-        if (piece.size() >= pieceUnits) {
-            output.write(piece);
-            piece.resize(0);
-        }
-    });
-    output.write(piece);
+    writeMergedLines(readers, isBefore, sizes, output, [](const LineRecords &) { return true; });
 }
 
 } // namespace lexiweave

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/spill_file.h"
+#include "cli/text_streams.h"
 
 #include <queue>
 #include <vector>
@@ -45,5 +46,24 @@ struct SpillRange
     qint64 begin;
     qint64 end;
 };
+
+// Writes the merged lines to `output`, each with its CR LF, in pieces of
+// about one buffer; a line for which `keep` is false is left out.
+template <typename Before, typename Keep>
+void writeMergedLines(std::vector<LineRecords> &readers, Before before, const SpillSizes &sizes, TextOutput &output,
+                      Keep keep)
+{
+    QString piece;
+    mergeRecords(readers, before, [&](const LineRecords &reader) {
+        if (!keep(reader))
+            return;
+        piece.append(reader.line()).append(u"\r\n");
+        if (piece.size() >= sizes.bufferBytes()) {
+            output.write(piece);
+            piece.resize(0);
+        }
+    });
+    output.write(piece);
+}
 
 } // namespace lexiweave
