@@ -63,64 +63,95 @@ bool sameFile(const struct stat &file, int handle)
     return ::fstat(handle, &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino;
 }
 
-// Writes into a stream that is already open, where it stands.
-void writeInto(int handle, QStringView text, const OutputForm &form, const QString &shown)
-{
-    int error = 0;
-    writeInForm(
-        text, form,
-        [&](QByteArrayView piece) {
-            if (writeAllTo(handle, piece))
-                return true;
-            error = errno;
-            return false;
-        },
-        shown);
-    if (error != 0)
-        throw Failure(QStringLiteral("Cannot write %1: %2").arg(shown, systemErrorText(error)));
-}
-
-struct ClosedAtEnd
-{
-    int handle;
-    ~ClosedAtEnd() { ::close(handle); }
-};
-
 QString quoted(const QString &file)
 {
-    return u'"' + shownName(file) + u'"';
+    return u'"' + ::shownName(file) + u'"';
 }
 
 } // namespace
 
-void writeOutputText(QStringView text, const OutputForm &form, const QString &file)
+OutputTarget::OutputTarget(const QString &file)
 {
-    if (file.isEmpty() || file == u"-")
-        return writeInto(STDOUT_FILENO, text, form, QStringLiteral("standard output"));
-
+    if (file.isEmpty() || file == u"-") {
+        m_handle = STDOUT_FILENO;
+        m_shownName = QStringLiteral("standard output");
+        return;
+    }
+    m_shownName = quoted(file);
     const QByteArray native = nativeName(file);
     struct stat target;
     if (::stat(native.constData(), &target) == 0) {
         // Where standard output or error already goes (/dev/stdout, the file
         // it was redirected to): written there, after what came before.
         for (int handle : {STDOUT_FILENO, STDERR_FILENO}) {
-            if (sameFile(target, handle))
-                return writeInto(handle, text, form, quoted(file));
+            if (sameFile(target, handle)) {
+                m_handle = handle;
+                return;
+            }
         }
         if (S_ISDIR(target.st_mode))
-            throw Failure(QStringLiteral("Cannot write %1: it is not an ordinary file").arg(quoted(file)));
+            throw Failure(QStringLiteral("Cannot write %1: it is not an ordinary file").arg(m_shownName));
         // A pipe, terminal or device is written into, never replaced.
         if (!S_ISREG(target.st_mode)) {
-            const int handle = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
-            if (handle < 0)
-                throw Failure(QStringLiteral("Cannot write %1: %2").arg(quoted(file), systemErrorText(errno)));
-            const ClosedAtEnd closer{handle};
-            return writeInto(handle, text, form, quoted(file));
+            m_handle = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+            if (m_handle < 0)
+                throw Failure(QStringLiteral("Cannot write %1: %2").arg(m_shownName, systemErrorText(errno)));
+            m_ownsHandle = true;
+            return;
         }
     }
-    FileReplacement replacement(native, shownName(file));
-    writeInForm(text, form, [&replacement](QByteArrayView piece) { return replacement.write(piece); }, quoted(file));
-    replacement.commit();
+    m_replacement.emplace(native, ::shownName(file));
+}
+
+OutputTarget::~OutputTarget()
+{
+    if (m_ownsHandle)
+        ::close(m_handle);
+}
+
+bool OutputTarget::write(QByteArrayView bytes)
+{
+    if (m_replacement)
+        return m_replacement->write(bytes);
+    if (m_error == 0 && !writeAllTo(m_handle, bytes))
+        m_error = errno;
+    return m_error == 0;
+}
+
+void OutputTarget::commit()
+{
+    if (m_replacement)
+        return m_replacement->commit();
+    if (m_error != 0)
+        throw Failure(QStringLiteral("Cannot write %1: %2").arg(m_shownName, systemErrorText(m_error)));
+}
+
+void writeOutputText(QStringView text, const OutputForm &form, const QString &file)
+{
+    OutputTarget target(file);
+    writeInForm(text, form, [&target](QByteArrayView piece) { return target.write(piece); }, target.shownName());
+    target.commit();
+}
+
+ResultStream::ResultStream(const OutputForm &form, const QString &file) : m_form(form), m_target(file)
+{
+    Q_ASSERT(form.encoding == TextEncoding::Utf8);
+    if (m_form.signature)
+        m_target.write("\xEF\xBB\xBF");
+}
+
+void ResultStream::write(QStringView text)
+{
+    const WrittenBreaks breaks = m_form.lineBreaks == LineBreakStyle::Lf ? WrittenBreaks::Lf : WrittenBreaks::AsStored;
+    // A refused write ends the run: commit() throws the system's reason
+    // (and replaces nothing).
+    if (!writeUtf8Pieces(text, breaks, [this](QByteArrayView piece) { return m_target.write(piece); }))
+        m_target.commit();
+}
+
+void ResultStream::finish()
+{
+    m_target.commit();
 }
 
 void printToStandardOutput(const QString &text)
