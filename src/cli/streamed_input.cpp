@@ -77,7 +77,8 @@ struct StreamedInput::OpenFile
     LineBlockReader reader;
     bool atStart = true;
     bool utf8 = true; // false once a block was not UTF-8: Windows-1252 from there on
-    std::optional<QString> wholeText; // a file read whole, not yet handed out
+    bool readWhole = false;
+    QString wholeText; // of a file read whole, until handed out
 };
 
 StreamedInput::StreamedInput(QStringList files, QStringView toolShortName, bool quiet, qsizetype blockBytes)
@@ -108,6 +109,7 @@ void StreamedInput::openNextFile()
         printProblem(m_toolShortName, windows1252Notice(name, input.notUtf8At));
     if (!m_lineBreaks)
         m_lineBreaks = input.lineBreaks;
+    m_file->readWhole = true;
     m_file->wholeText = withoutSignature(std::move(input.text));
 }
 
@@ -130,8 +132,8 @@ QString StreamedInput::decoded(const QByteArray &bytes)
 std::optional<QString> StreamedInput::nextOfFile()
 {
     OpenFile &file = *m_file;
-    if (file.wholeText) {
-        QString text = *std::exchange(file.wholeText, std::nullopt);
+    if (file.readWhole) {
+        QString text = std::exchange(file.wholeText, QString());
         return text.isEmpty() ? std::nullopt : std::optional(withoutFinalBreak(std::move(text)));
     }
     QByteArray bytes = file.reader.next();
