@@ -13,6 +13,10 @@
 #include <array>
 #include <new>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace lexiweave {
 
 namespace {
@@ -71,6 +75,19 @@ BlockResult runOnBlock(const CommandLineRequest &request, QString block)
     BlockHost host(*request.tool, std::move(block), request.answers, QString(), {false, request.debug, QString()});
     RunCommand().run(host);
     return {host.takeResults(), host.failed()};
+}
+
+// Every block's text and result take about the same room again: the
+// allocator keeps it for the next block instead of handing it back to the
+// system, which would clear its pages afresh each time (most of the time of
+// a block run otherwise).
+void keepRoomForTheNextBlock()
+{
+#ifdef __GLIBC__
+    constexpr int keptBytes = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, keptBytes);
+    mallopt(M_TRIM_THRESHOLD, keptBytes);
+#endif
 }
 
 // Runs the blocks in order and writes their results joined, as the run on
@@ -197,6 +214,7 @@ bool runsInBlocks(const CommandLineRequest &request)
 int runInBlocks(const CommandLineRequest &request, const QString &output)
 {
     const QStringView toolName = request.tool->shortName;
+    keepRoomForTheNextBlock();
     try {
         JoinedRun run(request, output);
         StreamedInput input(request.inputFiles, toolName, request.quiet, streamBlockBytes());

@@ -91,7 +91,7 @@ qsizetype streamBlockBytes()
 {
     bool ok = false;
     const qsizetype bytes = qEnvironmentVariableIntValue("LEXIWEAVE_CLI_BLOCK_BYTES", &ok);
-    return ok && bytes >= 0 ? bytes : qsizetype(1) << 20;
+    return ok && bytes >= 0 ? bytes : qsizetype(256) << 10;
 }
 
 } // namespace lexiweave

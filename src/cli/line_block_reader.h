@@ -42,7 +42,7 @@ private:
     bool m_ended = false;
 };
 
-// The block size of the command line's streamed runs: 1 MiB, or the number of
+// The block size of the command line's streamed runs: 256 KiB, or the number of
 // bytes LEXIWEAVE_CLI_BLOCK_BYTES gives; 0 there runs every tool on the whole
 // text. The tests cut texts at many places with it and compare with the
 // whole-text run; the benchmarks time both.
