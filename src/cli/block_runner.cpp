@@ -131,11 +131,8 @@ public:
 private:
     ResultStream &stream()
     {
-        if (!m_stream) {
-            OutputForm form;
-            form.lineBreaks = m_request.lineBreaks.value_or(m_inputBreaks.value_or(LineBreakStyle::Lf));
-            m_stream.emplace(form, m_output);
-        }
+        if (!m_stream)
+            m_stream.emplace(m_request.lineBreaks.value_or(m_inputBreaks.value_or(LineBreakStyle::Lf)), m_output);
         return *m_stream;
     }
 
@@ -204,7 +201,8 @@ bool runsInBlocks(const CommandLineRequest &request)
     const QStringView shortName = request.tool->shortName;
     // Empty pieces at a block's start would vanish, as in an empty Results box.
     if (shortName == u"prefix-suffix")
-        return std::any_of(request.answers.begin(), request.answers.end(), [](const QString &a) { return !a.isEmpty(); });
+        return std::any_of(request.answers.begin(), request.answers.end(),
+                           [](const QString &answer) { return !answer.isEmpty(); });
     // A text with a line break in it is found across lines.
     if (shortName == u"break-after")
         return !request.answers.value(0).contains(u'\r') && !request.answers.value(0).contains(u'\n');

@@ -13,10 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-} // namespace
-
 InputFileText inputFileFromBytes(QByteArray bytes, std::optional<TextEncoding> encoding)
 {
     InputFileText input;

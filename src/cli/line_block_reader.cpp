@@ -12,6 +12,8 @@ namespace lexiweave {
 namespace {
 
 constexpr qsizetype readBytes = 64 << 10;
+// Input that keeps coming, but slowly, still comes out this often.
+constexpr std::chrono::milliseconds longestWait(100);
 
 } // namespace
 
@@ -33,6 +35,8 @@ bool LineBlockReader::readMore()
     m_pending.resize(had + qMax(got, ssize_t(0)));
     if (got < 0)
         throw Failure(QStringLiteral("Cannot read %1: %2").arg(m_shownName, systemErrorText(error)));
+    if (had == 0)
+        m_blockStarted = std::chrono::steady_clock::now();
     m_ended = got == 0;
     return !m_ended;
 }
@@ -43,16 +47,34 @@ bool LineBlockReader::inputWaits() const
     return ::poll(&ready, 1, 0) == 1;
 }
 
-qsizetype LineBlockReader::wholeLinesEnd() const
+qsizetype LineBlockReader::breakEnd(qsizetype at) const
 {
-    for (qsizetype at = m_pending.size() - 1; at >= 0; --at) {
-        const char byte = m_pending[at];
-        if (byte == '\n')
-            return at + 1;
-        // A CR last of all may be the first half of a CR LF still on its way.
-        if (byte == '\r' && (at + 1 < m_pending.size() || m_ended))
-            return at + 1;
+    if (m_pending[at] == '\n')
+        return at + 1;
+    if (m_pending[at] != '\r')
+        return 0;
+    if (at + 1 < m_pending.size())
+        return m_pending[at + 1] == '\n' ? at + 2 : at + 1;
+    // A CR last of all may be the first half of a CR LF still on its way.
+    return m_ended ? at + 1 : 0;
+}
+
+qsizetype LineBlockReader::blockEnd()
+{
+    const qsizetype size = m_pending.size();
+    const qsizetype limit = qMin(size, m_blockBytes);
+    // The last line that ends within the block's size...
+    for (qsizetype at = limit - 1; at >= m_searchedTo; --at) {
+        if (const qsizetype end = breakEnd(at); end > 0)
+            return end;
     }
+    // ... or else the end of the line that runs past it. What was looked
+    // through is not looked through again while a long line comes in.
+    for (qsizetype at = qMax(limit, m_searchedTo); at < size; ++at) {
+        if (const qsizetype end = breakEnd(at); end > 0)
+            return end;
+    }
+    m_searchedTo = size > 0 && m_pending[size - 1] == '\r' ? size - 1 : size;
     return 0;
 }
 
@@ -61,6 +83,7 @@ QByteArray LineBlockReader::take(qsizetype size)
     QByteArray block = m_pending.first(size);
     m_pending.remove(0, size);
     m_offset += size;
+    m_searchedTo = 0;
     return block;
 }
 
@@ -69,11 +92,14 @@ QByteArray LineBlockReader::next()
     for (;;) {
         if (m_ended)
             return take(m_pending.size());
-        // Full, or the input pauses: out with the whole lines there are. A
-        // line longer than a block, or one not ended yet, waits for more.
+        // Full, waited long enough, or the input pauses: out with the whole
+        // lines there are. A line longer than a block, or one not ended yet,
+        // waits for more.
         const bool full = m_pending.size() >= m_blockBytes;
-        if (full || (!m_pending.isEmpty() && !inputWaits())) {
-            if (const qsizetype end = wholeLinesEnd(); end > 0)
+        const bool due = !m_pending.isEmpty()
+            && (std::chrono::steady_clock::now() - m_blockStarted >= longestWait || !inputWaits());
+        if (full || due) {
+            if (const qsizetype end = blockEnd(); end > 0)
                 return take(end);
         }
         readMore();

@@ -3,14 +3,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+
 namespace lexiweave {
 
 // Reads an open file or stream in blocks of whole lines, as bytes: each
 // block ends right after a line break (LF, CR LF or a lone CR), except the
-// last one of the input, whose last line may have none. A block is handed
-// out once it holds `blockBytes` bytes, or as soon as the input pauses with
-// a whole line read, so that a line typed or logged into a pipe comes out
-// at once. A line longer than a block is held whole.
+// last one of the input, whose last line may have none. A block holds the
+// lines that end within `blockBytes` bytes, handed out once that many were
+// read, or as soon as the input pauses with a whole line read (or 100 ms
+// after its first byte came), so that a line typed or logged into a pipe
+// comes out at once. A line longer than a block is one block, held whole.
 class LineBlockReader
 {
 public:
@@ -30,8 +33,11 @@ private:
     // Reads what is there (waiting for something when nothing is); false at the end.
     bool readMore();
     bool inputWaits() const;
-    // Where the whole lines of m_pending end: after their last break.
-    qsizetype wholeLinesEnd() const;
+    // Where the line break at `at` ends; 0 for no break (or not yet known).
+    qsizetype breakEnd(qsizetype at) const;
+    // Where the next block ends: after the last line that ends within
+    // m_blockBytes, or after the one line that runs past; 0 for no whole line.
+    qsizetype blockEnd();
     QByteArray take(qsizetype size);
 
     int m_handle;
@@ -39,7 +45,9 @@ private:
     qsizetype m_blockBytes;
     QByteArray m_pending;
     qint64 m_offset = 0;
+    qsizetype m_searchedTo = 0; // m_pending holds no line break before it
     bool m_ended = false;
+    std::chrono::steady_clock::time_point m_blockStarted; // when the first byte of m_pending came
 };
 
 // The block size of the command line's streamed runs: 256 KiB, or the number of

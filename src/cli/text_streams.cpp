@@ -133,16 +133,14 @@ void writeOutputText(QStringView text, const OutputForm &form, const QString &fi
     target.commit();
 }
 
-ResultStream::ResultStream(const OutputForm &form, const QString &file) : m_form(form), m_target(file)
+ResultStream::ResultStream(LineBreakStyle lineBreaks, const QString &file)
+    : m_lineBreaks(lineBreaks), m_target(file)
 {
-    Q_ASSERT(form.encoding == TextEncoding::Utf8);
-    if (m_form.signature)
-        m_target.write("\xEF\xBB\xBF");
 }
 
 void ResultStream::write(QStringView text)
 {
-    const WrittenBreaks breaks = m_form.lineBreaks == LineBreakStyle::Lf ? WrittenBreaks::Lf : WrittenBreaks::AsStored;
+    const WrittenBreaks breaks = m_lineBreaks == LineBreakStyle::Lf ? WrittenBreaks::Lf : WrittenBreaks::AsStored;
     // A refused write ends the run: commit() throws the system's reason
     // (and replaces nothing).
     if (!writeUtf8Pieces(text, breaks, [this](QByteArrayView piece) { return m_target.write(piece); }))

@@ -50,20 +50,20 @@ private:
 };
 
 // A UTF-8 result written as it is made: pieces of the window's text (CR LF
-// breaks) in the form's style (its final break left to the caller), each
-// written at once; finish() puts a replaced file in place. Throws Failure
-// when a write is refused.
+// breaks) with their breaks in the given style (the final break left to the
+// caller), each written at once; finish() puts a replaced file in place.
+// Throws Failure when a write is refused.
 class ResultStream
 {
 public:
-    ResultStream(const OutputForm &form, const QString &file);
+    ResultStream(LineBreakStyle lineBreaks, const QString &file);
 
     void write(QStringView text);
     void finish();
     bool replacesAFile() const { return m_target.replacesAFile(); }
 
 private:
-    OutputForm m_form;
+    LineBreakStyle m_lineBreaks;
     OutputTarget m_target;
 };
 

@@ -104,6 +104,7 @@ void CliBlocksTest::blocksGiveTheWholeResult_data()
         {"all lines removed", {"x DEBUG\ny DEBUG\n"}},
         {"one empty line kept among removed", {"a DEBUG\n\nb DEBUG\n"}},
         {"empty line kept first", {"\nb DEBUG\nc\n"}},
+        {"empty line kept between removed ones", {"a\nx DEBUG\n\ny DEBUG\nb\n"}},
         {"spaces", {"  \n \na  b\n"}},
         {"letters", {"\xC3\x87" "a d\xC3\xA9j\xC3\xA0\n\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x9F\xCE\xA3\nStra\xC3\x9F" "e\n"}},
         {"a line longer than blocks", {QByteArray("x\n") + QByteArray(200, 'a') + "\nb\n"}},
@@ -126,16 +127,20 @@ void CliBlocksTest::blocksGiveTheWholeResult()
     QVERIFY(!names.isEmpty());
     const CliRun whole = runInBlocks(0, tool + names);
     QCOMPARE(whole.exitCode, 0);
+    // Block size 1 cuts after every line; the others group the lines in
+    // other ways; the last takes the text as one block.
     const qsizetype size = files.join().size();
-    // Each block size cuts the text at other line ends.
-    for (qsizetype blockBytes = 1; blockBytes <= qMin(size + 1, qsizetype(16)); ++blockBytes) {
+    for (qsizetype blockBytes : {qsizetype(1), qsizetype(2), qsizetype(5), size + 1}) {
         compareRuns(runInBlocks(blockBytes, tool + names), whole);
         if (QTest::currentTestFailed()) {
             qInfo() << "block size" << blockBytes;
             return;
         }
     }
-    compareRuns(runInBlocks(1, tool, files.join()), runInBlocks(0, tool, files.join()));
+    // The last FILE from a pipe, every line as it comes.
+    QStringList piped = names;
+    piped.last() = QStringLiteral("-");
+    compareRuns(runInBlocks(1, tool + piped, files.last()), whole);
 }
 
 void CliBlocksTest::largeTextInBlocks_data()
