@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "common/file_replacement.h"
+#include "common/text_room.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -25,11 +26,16 @@ LineBlockReader::LineBlockReader(int handle, QString shownName, qsizetype blockB
 bool LineBlockReader::readMore()
 {
     const qsizetype had = m_pending.size();
-    m_pending.resize(had + readBytes);
+    // A long line is read in ever larger pieces, into room that grows at
+    // once by as much and takes huge pages: no copy at every read.
+    const qsizetype want = qMax(readBytes, had);
+    if (m_pending.capacity() < had + want)
+        reserveRoom(m_pending, 2 * (had + want));
+    m_pending.resize(had + want);
     ssize_t got;
     // A plain blocking read: it returns as soon as anything is there.
     do
-        got = ::read(m_handle, m_pending.data() + had, readBytes);
+        got = ::read(m_handle, m_pending.data() + had, want);
     while (got < 0 && errno == EINTR);
     const int error = errno;
     m_pending.resize(had + qMax(got, ssize_t(0)));
@@ -68,19 +74,28 @@ qsizetype LineBlockReader::blockEnd()
         if (const qsizetype end = breakEnd(at); end > 0)
             return end;
     }
-    // ... or else the end of the line that runs past it. What was looked
-    // through is not looked through again while a long line comes in.
-    for (qsizetype at = qMax(limit, m_searchedTo); at < size; ++at) {
-        if (const qsizetype end = breakEnd(at); end > 0)
-            return end;
+    // ... or else the end of the line that runs past it, looked for many
+    // bytes at a time. What was looked through is not looked through again
+    // while a long line comes in.
+    const qsizetype from = qMax(limit, m_searchedTo);
+    const QByteArrayView rest = QByteArrayView(m_pending).sliced(from);
+    qsizetype found = rest.indexOf('\n');
+    const qsizetype cr = (found < 0 ? rest : rest.first(found)).indexOf('\r');
+    found = cr >= 0 ? cr : found;
+    if (found < 0) {
+        m_searchedTo = size;
+        return 0;
     }
-    m_searchedTo = size > 0 && m_pending[size - 1] == '\r' ? size - 1 : size;
-    return 0;
+    const qsizetype end = breakEnd(from + found);
+    // A CR last of all is looked at again once its next byte is there.
+    m_searchedTo = end > 0 ? 0 : from + found;
+    return end;
 }
 
 QByteArray LineBlockReader::take(qsizetype size)
 {
-    QByteArray block = m_pending.first(size);
+    // All of it (a long line, the last block) handed over, not copied.
+    QByteArray block = size == m_pending.size() ? std::exchange(m_pending, QByteArray()) : m_pending.first(size);
     m_pending.remove(0, size);
     m_offset += size;
     m_searchedTo = 0;

@@ -19,12 +19,14 @@ namespace lexiweave {
 namespace {
 
 // The offset of the first byte of a regular file that is not UTF-8, a
-// sequence cut off by the end included; -1 when there is none. Reads it
-// a piece at a time, from its start, without moving its position.
+// sequence cut off by the end included; -1 when there is none. Reads it a
+// piece at a time, from its start, without moving its position, and looks
+// at each piece as the decoding does, many bytes at a time.
 qint64 firstByteNotUtf8(int handle, const QString &shown)
 {
     constexpr qsizetype pieceBytes = 256 << 10;
     QByteArray piece;
+    QString decoded;
     qint64 offset = 0; // of piece's first byte
     for (;;) {
         const qsizetype carried = piece.size();
@@ -33,14 +35,19 @@ qint64 firstByteNotUtf8(int handle, const QString &shown)
         if (got < 0)
             throw Failure(QStringLiteral("Cannot read %1: %2").arg(shown, systemErrorText(errno)));
         piece.resize(carried + got);
-        const qsizetype wellFormed = wellFormedUtf8Prefix(piece);
+        // Up to its last ASCII byte, which no sequence holds: the rest is
+        // looked at with the next piece.
+        qsizetype whole = piece.size();
+        if (got > 0) {
+            while (whole > 0 && uchar(piece[whole - 1]) >= 0x80)
+                --whole;
+        }
+        if (!decodeUtf8(QByteArrayView(piece).first(whole), ReadBreaks::AsStored, decoded))
+            return offset + wellFormedUtf8Prefix(piece);
         if (got == 0)
-            return wellFormed == piece.size() ? -1 : offset + wellFormed;
-        // A sequence cut by the piece's end is looked at again with the next one.
-        if (piece.size() - wellFormed > 3)
-            return offset + wellFormed;
-        piece.remove(0, wellFormed);
-        offset += wellFormed;
+            return -1;
+        piece.remove(0, whole);
+        offset += whole;
     }
 }
 
