@@ -287,6 +287,10 @@ void CliBlocksTest::readFailingHalfWay_data()
     QTest::newRow("--partial puts what was made in its place")
         << "\"$CLI\" case --to upper a.txt d -o out.txt --partial; echo $?; cat out.txt" << QByteArray("1\nA\nB\n")
         << folderErr;
+    // Read while its own output grows, it would never end: read whole first.
+    QTest::newRow("a FILE that standard output appends to")
+        << "\"$CLI\" case --to upper a.txt >> a.txt; echo $?; cat a.txt" << QByteArray("0\na\nb\nA\nB\n")
+        << QByteArray();
     QTest::newRow("standard input refuses to be read after the first FILE")
         << "\"$CLI\" case --to upper a.txt - 0>w.txt; echo $?" << QByteArray("A\nB\n1\n")
         << QByteArray("lexiweave-cli: case: Cannot read standard input: Bad file descriptor\n");
