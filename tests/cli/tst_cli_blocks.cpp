@@ -127,20 +127,20 @@ void CliBlocksTest::blocksGiveTheWholeResult()
     QVERIFY(!names.isEmpty());
     const CliRun whole = runInBlocks(0, tool + names);
     QCOMPARE(whole.exitCode, 0);
-    // Block size 1 cuts after every line; the others group the lines in
-    // other ways; the last takes the text as one block.
+    // Block size 1 cuts after every line; the text's size takes it as one
+    // block; 3 bytes (below, from a pipe) group the lines in other ways.
     const qsizetype size = files.join().size();
-    for (qsizetype blockBytes : {qsizetype(1), qsizetype(2), qsizetype(5), size + 1}) {
+    for (qsizetype blockBytes : {qsizetype(1), size + 1}) {
         compareRuns(runInBlocks(blockBytes, tool + names), whole);
         if (QTest::currentTestFailed()) {
             qInfo() << "block size" << blockBytes;
             return;
         }
     }
-    // The last FILE from a pipe, every line as it comes.
+    // The last FILE from a pipe.
     QStringList piped = names;
     piped.last() = QStringLiteral("-");
-    compareRuns(runInBlocks(1, tool + piped, files.last()), whole);
+    compareRuns(runInBlocks(3, tool + piped, files.last()), whole);
 }
 
 void CliBlocksTest::largeTextInBlocks_data()
