@@ -106,11 +106,16 @@ void StreamedInput::openNextFile()
     struct stat status;
     if (standardInput || ::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode))
         return;
-    QByteArray start(2, '\0');
-    start.resize(qMax(::pread(handle, start.data(), 2, 0), ssize_t(0)));
-    if (!utf16ByteOrder(start) && firstByteNotUtf8(handle, shown) < 0)
+    // Its first block's worth of bytes (no more than the reading of a block takes).
+    QByteArray start(qMax(m_blockBytes, qsizetype(2)), '\0');
+    start.resize(qMax(::pread(handle, start.data(), start.size(), 0), ssize_t(0)));
+    const bool firstLineLong = start.size() < status.st_size && !start.contains('\n') && !start.contains('\r');
+    if (!utf16ByteOrder(start) && !firstLineLong && firstByteNotUtf8(handle, shown) < 0)
         return;
-    // Its encoding shows only at its end: read whole, by the same rules.
+    // Read whole, by the same rules, as before: a file whose encoding shows
+    // only at its end, and one that begins with a line longer than a block
+    // (most likely a text of one line, which the whole reading decodes
+    // faster, as it reads it).
     InputFileText input = readInputFile(name);
     if (input.notUtf8At >= 0 && !m_quiet)
         printProblem(m_toolShortName, windows1252Notice(name, input.notUtf8At));

@@ -18,7 +18,8 @@ namespace lexiweave {
 // encoding's signature, a FILE without a final break still ending its last
 // line. UTF-8 is decoded block by block. A regular file that is not UTF-8
 // throughout (or UTF-16) is read whole, as one block, since its encoding
-// shows only at its end; so is a stream that begins with a UTF-16 mark. A
+// shows only at its end; so is one whose first line is longer than a block,
+// and a stream that begins with a UTF-16 mark. A
 // stream that turns out not to be UTF-8 is read as Windows-1252 from the
 // block where it shows, said on standard error as for a file.
 class StreamedInput

@@ -108,6 +108,7 @@ void CliBlocksTest::blocksGiveTheWholeResult_data()
         {"spaces", {"  \n \na  b\n"}},
         {"letters", {"\xC3\x87" "a d\xC3\xA9j\xC3\xA0\n\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x9F\xCE\xA3\nStra\xC3\x9F" "e\n"}},
         {"a line longer than blocks", {QByteArray("x\n") + QByteArray(200, 'a') + "\nb\n"}},
+        {"a first line longer than blocks", {QByteArray(200, 'a') + "\nb\n"}},
         {"several files", {"a", "", "b\n\n", "c"}},
         {"one empty line, then a file", {"\n", "x\n"}},
         {"line breaks only in a later file", {"aa", "b\r\nc"}},
