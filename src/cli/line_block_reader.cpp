@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "common/file_replacement.h"
+#include "common/termination_signals.h"
 #include "common/text_room.h"
 
 #include <cerrno>
@@ -31,6 +32,14 @@ bool LineBlockReader::readMore()
     const qsizetype want = qMax(readBytes, had);
     if (m_pending.capacity() < had + want)
         reserveRoom(m_pending, 2 * (had + want));
+    // A termination signal held meanwhile (while a result replaces a file)
+    // ends a wait for input that may never come.
+    while (!inputWaits(longestWait)) {
+        if (heldTerminationSignal() != 0) {
+            throw Failure(QStringLiteral("Cannot read %1: stopped by signal %2")
+                              .arg(m_shownName, QString::number(heldTerminationSignal())));
+        }
+    }
     m_pending.resize(had + want);
     ssize_t got;
     // A plain blocking read: it returns as soon as anything is there.
@@ -47,10 +56,10 @@ bool LineBlockReader::readMore()
     return !m_ended;
 }
 
-bool LineBlockReader::inputWaits() const
+bool LineBlockReader::inputWaits(std::chrono::milliseconds wait) const
 {
     pollfd ready{m_handle, POLLIN, 0};
-    return ::poll(&ready, 1, 0) == 1;
+    return ::poll(&ready, 1, int(wait.count())) == 1;
 }
 
 qsizetype LineBlockReader::breakEnd(qsizetype at) const
@@ -112,7 +121,8 @@ QByteArray LineBlockReader::next()
         // waits for more.
         const bool full = m_pending.size() >= m_blockBytes;
         const bool due = !m_pending.isEmpty()
-            && (std::chrono::steady_clock::now() - m_blockStarted >= longestWait || !inputWaits());
+            && (std::chrono::steady_clock::now() - m_blockStarted >= longestWait
+                || !inputWaits(std::chrono::milliseconds(0)));
         if (full || due) {
             if (const qsizetype end = blockEnd(); end > 0)
                 return take(end);

@@ -30,9 +30,11 @@ public:
     QByteArray rest();
 
 private:
-    // Reads what is there (waiting for something when nothing is); false at the end.
+    // Reads what is there (waiting for something when nothing is); false at
+    // the end. Throws Failure when a termination signal is held meanwhile.
     bool readMore();
-    bool inputWaits() const;
+    // True when input is there, or comes within `wait` (or the input ended).
+    bool inputWaits(std::chrono::milliseconds wait) const;
     // Where the line break at `at` ends; 0 for no break (or not yet known).
     qsizetype breakEnd(qsizetype at) const;
     // Where the next block ends: after the last line that ends within

@@ -292,6 +292,13 @@ void CliBlocksTest::readFailingHalfWay_data()
     QTest::newRow("a FILE that standard output appends to")
         << "\"$CLI\" case --to upper a.txt >> a.txt; echo $?; cat a.txt" << QByteArray("0\na\nb\nA\nB\n")
         << QByteArray();
+    // Held while the result would replace a file, the signal still ends a
+    // wait for input that goes on; the old file stays.
+    QTest::newRow("a termination signal while input may still come")
+        << "mkfifo p; \"$CLI\" case --to upper -o out.txt < p 2> err.txt & pid=$!; exec 3> p; printf 'a\\n' >&3; "
+           "sleep 1; kill -TERM $pid; { wait $pid; } 2> /dev/null; echo $?; exec 3>&-; rm p; cat out.txt err.txt; "
+           "rm err.txt"
+        << QByteArray("143\noldlexiweave-cli: case: Cannot read standard input: stopped by signal 15\n") << QByteArray();
     QTest::newRow("standard input refuses to be read after the first FILE")
         << "\"$CLI\" case --to upper a.txt - 0>w.txt; echo $?" << QByteArray("A\nB\n1\n")
         << QByteArray("lexiweave-cli: case: Cannot read standard input: Bad file descriptor\n");
