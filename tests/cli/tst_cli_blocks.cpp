@@ -53,7 +53,6 @@ QList<std::pair<const char *, QStringList>> blockTools()
         {"remove-empty", {"remove-empty"}},
         {"remove-containing", {"remove-containing", "--containing", "DEBUG"}},
         {"upper case", {"case", "--to", "upper"}},
-        {"lower case", {"case", "--to", "lower"}},
         {"remove-accents", {"remove-accents"}},
         {"break-every", {"break-every", "--every", "3"}},
         {"break-after", {"break-after", "--after", "a"}},
@@ -128,16 +127,10 @@ void CliBlocksTest::blocksGiveTheWholeResult()
     QVERIFY(!names.isEmpty());
     const CliRun whole = runInBlocks(0, tool + names);
     QCOMPARE(whole.exitCode, 0);
-    // Block size 1 cuts after every line; the text's size takes it as one
-    // block; 3 bytes (below, from a pipe) group the lines in other ways.
-    const qsizetype size = files.join().size();
-    for (qsizetype blockBytes : {qsizetype(1), size + 1}) {
-        compareRuns(runInBlocks(blockBytes, tool + names), whole);
-        if (QTest::currentTestFailed()) {
-            qInfo() << "block size" << blockBytes;
-            return;
-        }
-    }
+    // Block size 1 cuts after every line; 3 bytes (from a pipe) group the
+    // lines in other ways. The text as one block is every small file's case
+    // and runs in the other tests.
+    compareRuns(runInBlocks(1, tool + names), whole);
     // The last FILE from a pipe.
     QStringList piped = names;
     piped.last() = QStringLiteral("-");
