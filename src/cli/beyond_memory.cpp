@@ -3,6 +3,7 @@
 #include "cli/command_line_host.h"
 #include "cli/external_dedupe.h"
 #include "cli/external_sort.h"
+#include "cli/input_file.h"
 #include "cli/memory_budget.h"
 #include "cli/native_arguments.h"
 #include "common/failure.h"
@@ -22,11 +23,6 @@ namespace {
 // The memory a run in memory takes, as a multiple of its input's size: the
 // text as UTF-16, the engine's lines or seen-lines set, and the result.
 constexpr qint64 inMemoryFactor = 5;
-
-QString shownInput(const QString &file)
-{
-    return file == u"-" ? QStringLiteral("standard input") : shownName(file);
-}
 
 // One input, open: a regular file is read by offset, a pipe or device as it
 // comes.
@@ -156,7 +152,7 @@ std::optional<int> runBeyondMemory(const CommandLineRequest &request, const QStr
         if (input.regular)
             continue;
         read[size_t(at)].emplace();
-        fits = readUpTo(input, left, *read[size_t(at)], shownInput(files[at]));
+        fits = readUpTo(input, left, *read[size_t(at)], inputSubjectName(files[at]));
         left -= read[size_t(at)]->size();
     }
     if (fits) {
@@ -170,13 +166,13 @@ std::optional<int> runBeyondMemory(const CommandLineRequest &request, const QStr
         OpenInput &input = (*inputs)[size_t(at)];
         if (!input.regular) {
             QByteArray readSoFar = read[size_t(at)] ? std::move(*read[size_t(at)]) : QByteArray();
-            copyIntoSpillFile(input, readSoFar, sizes, shownInput(files[at]));
+            copyIntoSpillFile(input, readSoFar, sizes, inputSubjectName(files[at]));
         }
         inputBytes += input.size;
         if (input.copy)
-            sources.push_back({input.copy->handle(), shownInput(files[at]), request.encoding, 0});
+            sources.push_back({input.copy->handle(), inputSubjectName(files[at]), request.encoding, 0});
         else
-            sources.push_back({input.handle, shownInput(files[at]), request.encoding, input.start});
+            sources.push_back({input.handle, inputSubjectName(files[at]), request.encoding, input.start});
     }
 
     // Read as UTF-8 by the rules until an input proves not to be; then that

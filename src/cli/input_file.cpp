@@ -54,21 +54,41 @@ bool isMissingFile(const QString &argument)
         && (errno == ENOENT || errno == ENOTDIR);
 }
 
+QString inputSubjectName(const QString &file)
+{
+    return file == u"-" ? QStringLiteral("standard input") : shownName(file);
+}
+
+QString windows1252Notice(const QString &file, qint64 notUtf8At)
+{
+    return QStringLiteral("%1: read as Windows-1252: byte %2 is not UTF-8")
+        .arg(inputSubjectName(file), QString::number(notUtf8At));
+}
+
+int openInputFile(const QString &file)
+{
+    const int handle = ::open(nativeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(shownName(file), systemErrorText(errno)));
+    struct stat status;
+    if (::fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(handle);
+        throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file").arg(shownName(file)));
+    }
+    return handle;
+}
+
 InputFileText readInputFile(const QString &file, std::optional<TextEncoding> encoding)
 {
     if (file == u"-")
         return inputFromBytes(readStandardInput(), encoding);
 
     const QString shown = shownName(file);
-    const int handle = ::open(nativeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(shown, systemErrorText(errno)));
+    const int handle = openInputFile(file);
     QFile in;
     in.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
     struct stat status;
     ::fstat(handle, &status);
-    if (S_ISDIR(status.st_mode))
-        throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file").arg(shown));
     // A pipe or device is read once: its bytes give the text and the style.
     if (!S_ISREG(status.st_mode) || encoding)
         return inputFromBytes(readFileBytes(in, shown), encoding);

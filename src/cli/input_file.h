@@ -31,4 +31,12 @@ InputFileText readInputFile(const QString &file, std::optional<TextEncoding> enc
 // The same for bytes already read from a pipe or device.
 InputFileText inputFromBytes(QByteArray bytes, std::optional<TextEncoding> encoding = std::nullopt);
 
+// Opens a FILE (not "-") for reading; throws Failure, also for a folder.
+int openInputFile(const QString &file);
+
+// How messages name a FILE: "standard input" for "-".
+QString inputSubjectName(const QString &file);
+// What standard error says of a FILE read as Windows-1252 by the rules.
+QString windows1252Notice(const QString &file, qint64 notUtf8At);
+
 } // namespace lexiweave

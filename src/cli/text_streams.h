@@ -1,9 +1,8 @@
 #pragma once
 
 #include "cli/line_breaks.h"
-#include "common/text_files.h"
-
 #include "common/file_replacement.h"
+#include "common/text_files.h"
 
 #include <QString>
 #include <QStringEncoder>
@@ -42,6 +41,8 @@ public:
 
     void write(QStringView text);
     void finish();
+    // A regular file, which only finish() replaces (anything else is written where it stands).
+    bool replacesAFile() const { return m_replacement.has_value(); }
 
 private:
     void open(const QString &file);

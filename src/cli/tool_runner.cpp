@@ -1,6 +1,7 @@
 #include "cli/tool_runner.h"
 
 #include "cli/beyond_memory.h"
+#include "cli/block_runner.h"
 #include "cli/command_line_host.h"
 #include "cli/input_file.h"
 #include "cli/native_arguments.h"
@@ -28,11 +29,6 @@ struct WindowInput
     bool signature = false; // the first input began with a byte-order mark
 };
 
-QString subjectName(const QString &file)
-{
-    return file == u"-" ? QStringLiteral("standard input") : shownName(file);
-}
-
 // Joins the inputs as `cat` would, except that an input without a final
 // line break still ends its last line. Without --exact the Unix view is
 // mapped to the window's at this edge: a leading byte-order mark is the
@@ -40,7 +36,7 @@ QString subjectName(const QString &file)
 // instead of starting an empty one.
 // `readAhead`, when given, holds what pipes among the files already gave.
 WindowInput readInputs(const CommandLineRequest &request, const QStringList &files,
-                       lexiweave::ReadAhead readAhead = {})
+                       ReadAhead readAhead = {})
 {
     WindowInput joined;
     readAhead.resize(size_t(files.size()));
@@ -49,9 +45,7 @@ WindowInput readInputs(const CommandLineRequest &request, const QStringList &fil
         InputFileText input =
             given ? inputFromBytes(std::move(*given), request.encoding) : readInputFile(file, request.encoding);
         if (input.notUtf8At >= 0 && !request.quiet) {
-            printProblem(request.tool->shortName,
-                         QStringLiteral("%1: read as Windows-1252: byte %2 is not UTF-8")
-                             .arg(subjectName(file), QString::number(input.notUtf8At)));
+            printProblem(request.tool->shortName, windows1252Notice(file, input.notUtf8At));
         }
         const bool signed_ = !request.exact && input.text.startsWith(QChar::ByteOrderMark);
         if (signed_)
@@ -82,10 +76,10 @@ WindowInput readInputs(const CommandLineRequest &request, const QStringList &fil
 int runOn(const CommandLineRequest &request, const QStringList &files, const QString &output, bool inPlace)
 {
     const CatalogueEntry &tool = *request.tool;
-    const QString subject = inPlace ? subjectName(files.first()) : QString();
+    const QString subject = inPlace ? inputSubjectName(files.first()) : QString();
     try {
-        lexiweave::ReadAhead readAhead;
-        if (const std::optional<int> status = lexiweave::runBeyondMemory(request, files, output, inPlace, readAhead))
+        ReadAhead readAhead;
+        if (const std::optional<int> status = runBeyondMemory(request, files, output, inPlace, readAhead))
             return *status;
         WindowInput input = readInputs(request, files, std::move(readAhead));
         const QString secondText =
@@ -166,6 +160,8 @@ int runTool(const CommandLineRequest &request)
     if (standardInputs > 1)
         return usageFailure(QStringLiteral("standard input is named more than once"));
 
+    if (!request.inPlace && runsInBlocks(request))
+        return runInBlocks(request, request.outputFile);
     if (!request.inPlace)
         return runOn(request, request.inputFiles, request.outputFile, false);
 
@@ -174,7 +170,7 @@ int runTool(const CommandLineRequest &request)
     for (const QString &file : request.inputFiles) {
         if (!isRegularFile(file)) {
             printProblem(request.tool->shortName,
-                         QStringLiteral("%1: only a regular file can be replaced").arg(subjectName(file)));
+                         QStringLiteral("%1: only a regular file can be replaced").arg(inputSubjectName(file)));
             status = Failed;
             continue;
         }

@@ -48,6 +48,18 @@ CliRun runCliAt(const QString &program, const QStringList &arguments, const QByt
     return finish(process, standardInput);
 }
 
+CliRun runCliWithEnvironment(const QStringList &arguments, const QByteArray &standardInput,
+                             const QStringList &variables)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : variables)
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    process.setProcessEnvironment(environment);
+    process.start(cliProgram(), arguments);
+    return finish(process, standardInput);
+}
+
 CliRun runCliScript(const QString &script, const QString &workingFolder)
 {
     QProcess process;

@@ -27,6 +27,10 @@ CliRun runCli(const QStringList &arguments, const QByteArray &standardInput = {}
 CliRun runCliAt(const QString &program, const QStringList &arguments, const QByteArray &standardInput = {},
                 const QString &workingFolder = {});
 
+// The same with these variables added to the environment.
+CliRun runCliWithEnvironment(const QStringList &arguments, const QByteArray &standardInput,
+                             const QStringList &variables);
+
 // Runs a shell script, with $CLI naming the program, for what only a shell
 // can set up: closed or redirected streams, resource limits, names that are
 // not UTF-8. Standard input is empty.

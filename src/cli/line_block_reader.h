@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+
+namespace lexiweave {
+
+// Reads an open file or stream in blocks of whole lines, as bytes: each
+// block ends right after a line break (LF, CR LF or a lone CR), except the
+// last one of the input, whose last line may have none. A block holds the
+// lines that end within `blockBytes` bytes, handed out once that many were
+// read, or as soon as the input pauses with a whole line read (or 100 ms
+// after its first byte came), so that a line typed or logged into a pipe
+// comes out at once. A line longer than a block is one block, held whole.
+class LineBlockReader
+{
+public:
+    // `handle` stays open (the caller's); `shownName` names it in messages.
+    LineBlockReader(int handle, QString shownName, qsizetype blockBytes);
+
+    // The next block; empty once the input has ended. Throws Failure when
+    // the system refuses a read.
+    QByteArray next();
+    // Bytes handed out so far.
+    qint64 offset() const { return m_offset; }
+    // The rest of the input as it is, at once (for a text that cannot be
+    // read block by block after all).
+    QByteArray rest();
+
+private:
+    // Reads what is there (waiting for something when nothing is); false at
+    // the end. Throws Failure when a termination signal is held meanwhile.
+    bool readMore();
+    // True when input is there, or comes within `wait` (or the input ended).
+    bool inputWaits(std::chrono::milliseconds wait) const;
+    // Where the line break at `at` ends; 0 for no break (or not yet known).
+    qsizetype breakEnd(qsizetype at) const;
+    // Where the next block ends: after the last line that ends within
+    // m_blockBytes, or after the one line that runs past; 0 for no whole line.
+    qsizetype blockEnd();
+    QByteArray take(qsizetype size);
+
+    int m_handle;
+    QString m_shownName;
+    qsizetype m_blockBytes;
+    QByteArray m_pending;
+    qint64 m_offset = 0;
+    qsizetype m_searchedTo = 0; // m_pending holds no line break before it
+    bool m_ended = false;
+    std::chrono::steady_clock::time_point m_blockStarted; // when the first byte of m_pending came
+};
+
+// The block size of the command line's streamed runs: 256 KiB, or the number of
+// bytes LEXIWEAVE_CLI_BLOCK_BYTES gives; 0 there runs every tool on the whole
+// text. The tests cut texts at many places with it and compare with the
+// whole-text run; the benchmarks time both.
+qsizetype streamBlockBytes();
+
+} // namespace lexiweave

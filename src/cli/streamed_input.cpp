@@ -1,0 +1,185 @@
+#include "cli/streamed_input.h"
+
+#include "cli/command_line_host.h"
+#include "cli/input_file.h"
+#include "cli/native_arguments.h"
+#include "common/failure.h"
+#include "common/file_replacement.h"
+#include "common/text_files.h"
+#include "common/utf8_sequences.h"
+
+#include <QBuffer>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lexiweave {
+
+namespace {
+
+// The offset of the first byte of a regular file that is not UTF-8, a
+// sequence cut off by the end included; -1 when there is none. Reads it a
+// piece at a time, from its start, without moving its position, and looks
+// at each piece as the decoding does, many bytes at a time.
+qint64 firstByteNotUtf8(int handle, const QString &shown)
+{
+    constexpr qsizetype pieceBytes = 256 << 10;
+    QByteArray piece;
+    QString decoded;
+    qint64 offset = 0; // of piece's first byte
+    for (;;) {
+        const qsizetype carried = piece.size();
+        piece.resize(carried + pieceBytes);
+        const ssize_t got = ::pread(handle, piece.data() + carried, pieceBytes, offset + carried);
+        if (got < 0)
+            throw Failure(QStringLiteral("Cannot read %1: %2").arg(shown, systemErrorText(errno)));
+        piece.resize(carried + got);
+        // Up to its last ASCII byte, which no sequence holds: the rest is
+        // looked at with the next piece.
+        qsizetype whole = piece.size();
+        if (got > 0) {
+            while (whole > 0 && uchar(piece[whole - 1]) >= 0x80)
+                --whole;
+        }
+        if (!decodeUtf8(QByteArrayView(piece).first(whole), ReadBreaks::AsStored, decoded))
+            return offset + wellFormedUtf8Prefix(piece);
+        if (got == 0)
+            return -1;
+        piece.remove(0, whole);
+        offset += whole;
+    }
+}
+
+QString withoutFinalBreak(QString text)
+{
+    if (text.endsWith(u"\r\n"))
+        text.chop(2);
+    return text;
+}
+
+QString withoutSignature(QString text)
+{
+    if (text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
+struct StreamedInput::OpenFile
+{
+    OpenFile(const QString &name, int handle, const QString &shown, qsizetype blockBytes)
+        : name(name), handle(handle), reader(handle, shown, blockBytes)
+    {
+    }
+    ~OpenFile()
+    {
+        if (handle != STDIN_FILENO)
+            ::close(handle);
+    }
+
+    QString name;
+    int handle;
+    LineBlockReader reader;
+    bool atStart = true;
+    bool utf8 = true; // false once a block was not UTF-8: Windows-1252 from there on
+    bool readWhole = false;
+    QString wholeText; // of a file read whole, until handed out
+};
+
+StreamedInput::StreamedInput(QStringList files, QStringView toolShortName, bool quiet, qsizetype blockBytes)
+    : m_files(std::move(files)), m_toolShortName(toolShortName), m_quiet(quiet), m_blockBytes(blockBytes)
+{
+}
+
+StreamedInput::~StreamedInput() = default;
+
+void StreamedInput::openNextFile()
+{
+    const QString &name = m_files[m_nextFile++];
+    const bool standardInput = name == u"-";
+    const int handle = standardInput ? STDIN_FILENO : openInputFile(name);
+    const QString shown = standardInput ? QStringLiteral("standard input") : u'"' + shownName(name) + u'"';
+    m_file = std::make_unique<OpenFile>(name, handle, shown, m_blockBytes);
+
+    struct stat status;
+    if (standardInput || ::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    // Its first block's worth of bytes (no more than the reading of a block takes).
+    QByteArray start(qMax(m_blockBytes, qsizetype(2)), '\0');
+    start.resize(qMax(::pread(handle, start.data(), start.size(), 0), ssize_t(0)));
+    const bool firstLineLong = start.size() < status.st_size && !start.contains('\n') && !start.contains('\r');
+    if (!utf16ByteOrder(start) && !firstLineLong && firstByteNotUtf8(handle, shown) < 0)
+        return;
+    // Read whole, by the same rules, as before: a file whose encoding shows
+    // only at its end, and one that begins with a line longer than a block
+    // (most likely a text of one line, which the whole reading decodes
+    // faster, as it reads it).
+    InputFileText input = readInputFile(name);
+    if (input.notUtf8At >= 0 && !m_quiet)
+        printProblem(m_toolShortName, windows1252Notice(name, input.notUtf8At));
+    if (!m_lineBreaks)
+        m_lineBreaks = input.lineBreaks;
+    m_file->readWhole = true;
+    m_file->wholeText = withoutSignature(std::move(input.text));
+}
+
+QString StreamedInput::decoded(const QByteArray &bytes)
+{
+    OpenFile &file = *m_file;
+    QString text;
+    if (file.utf8 && decodeUtf8(bytes, ReadBreaks::CrLf, text))
+        return text;
+    if (file.utf8) {
+        file.utf8 = false;
+        if (!m_quiet) {
+            const qint64 notUtf8At = file.reader.offset() - bytes.size() + wellFormedUtf8Prefix(bytes);
+            printProblem(m_toolShortName, windows1252Notice(file.name, notUtf8At));
+        }
+    }
+    return decodeTextBytesAs(bytes, TextEncoding::Windows1252, ReadBreaks::CrLf);
+}
+
+std::optional<QString> StreamedInput::nextOfFile()
+{
+    OpenFile &file = *m_file;
+    if (file.readWhole) {
+        QString text = std::exchange(file.wholeText, QString());
+        return text.isEmpty() ? std::nullopt : std::optional(withoutFinalBreak(std::move(text)));
+    }
+    QByteArray bytes = file.reader.next();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    const bool atStart = std::exchange(file.atStart, false);
+    if (atStart && utf16ByteOrder(bytes)) {
+        // A stream in UTF-16: the rest read whole, by the same rules.
+        InputFileText input = inputFromBytes(bytes + file.reader.rest());
+        if (!m_lineBreaks)
+            m_lineBreaks = input.lineBreaks;
+        return withoutFinalBreak(withoutSignature(std::move(input.text)));
+    }
+    if (atStart && !m_lineBreaks) {
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        m_lineBreaks = lineBreakStyleOf(in);
+    }
+    QString text = decoded(bytes);
+    return withoutFinalBreak(atStart ? withoutSignature(std::move(text)) : std::move(text));
+}
+
+std::optional<QString> StreamedInput::next()
+{
+    for (;;) {
+        if (!m_file) {
+            if (m_nextFile == m_files.size())
+                return std::nullopt;
+            openNextFile();
+        }
+        if (std::optional<QString> text = nextOfFile())
+            return text;
+        m_file.reset();
+    }
+}
+
+} // namespace lexiweave

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "cli/line_block_reader.h"
+#include "cli/line_breaks.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+
+namespace lexiweave {
+
+// The FILEs of a call read one after another as blocks of whole lines in the
+// window's form, as the whole-text reading would join and decode them: each
+// FILE by the reading rules, a leading byte-order mark taken as the
+// encoding's signature, a FILE without a final break still ending its last
+// line. UTF-8 is decoded block by block. A regular file that is not UTF-8
+// throughout (or UTF-16) is read whole, as one block, since its encoding
+// shows only at its end; so is one whose first line is longer than a block,
+// and a stream that begins with a UTF-16 mark. A
+// stream that turns out not to be UTF-8 is read as Windows-1252 from the
+// block where it shows, said on standard error as for a file.
+class StreamedInput
+{
+public:
+    StreamedInput(QStringList files, QStringView toolShortName, bool quiet, qsizetype blockBytes);
+    ~StreamedInput();
+
+    // The next block: its lines joined by CR LF, without a final break (an
+    // empty text is one empty line). Nothing once every FILE has ended.
+    // Throws Failure when a FILE cannot be opened or read.
+    std::optional<QString> next();
+    // The style of the first line break read so far.
+    std::optional<LineBreakStyle> lineBreaks() const { return m_lineBreaks; }
+
+private:
+    struct OpenFile;
+
+    void openNextFile();
+    std::optional<QString> nextOfFile();
+    QString decoded(const QByteArray &bytes);
+
+    QStringList m_files;
+    QStringView m_toolShortName;
+    bool m_quiet;
+    qsizetype m_blockBytes;
+    qsizetype m_nextFile = 0;
+    std::unique_ptr<OpenFile> m_file;
+    std::optional<LineBreakStyle> m_lineBreaks;
+};
+
+} // namespace lexiweave

@@ -1,0 +1,318 @@
+#include "support/cli_runner.h"
+#include "support/mixed_lines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lexiweave;
+
+// The tools that lexiweave-cli runs block by block: cut into blocks of
+// whole lines at many places (LEXIWEAVE_CLI_BLOCK_BYTES), read from files
+// or a pipe, their output is the whole-text run's (block size 0) to the
+// byte; a line written into a pipe comes out before the next is written;
+// and a read that fails half-way keeps what was written and fails the run.
+class CliBlocksTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void blocksGiveTheWholeResult_data();
+    void blocksGiveTheWholeResult();
+    void largeTextInBlocks_data();
+    void largeTextInBlocks();
+    void encodingsInBlocks_data();
+    void encodingsInBlocks();
+    void linesComeOutAsTheyGoIn_data();
+    void linesComeOutAsTheyGoIn();
+    void readFailingHalfWay_data();
+    void readFailingHalfWay();
+
+private:
+    QString file(const QString &name) const { return m_folder->filePath(name); }
+    QStringList writeFiles(const QList<QByteArray> &contents);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+namespace {
+
+CliRun runInBlocks(qsizetype blockBytes, const QStringList &arguments, const QByteArray &standardInput = {})
+{
+    return runCliWithEnvironment(arguments, standardInput,
+                                 {QStringLiteral("LEXIWEAVE_CLI_BLOCK_BYTES=%1").arg(blockBytes)});
+}
+
+// Every tool that runs in blocks, with options that reach each of its rules.
+QList<std::pair<const char *, QStringList>> blockTools()
+{
+    return {
+        {"prefix and suffix", {"prefix-suffix", "--prefix", "<", "--suffix", ">"}},
+        {"suffix alone", {"prefix-suffix", "--suffix", ";"}},
+        {"remove-empty", {"remove-empty"}},
+        {"remove-containing", {"remove-containing", "--containing", "DEBUG"}},
+        {"upper case", {"case", "--to", "upper"}},
+        {"remove-accents", {"remove-accents"}},
+        {"break-every", {"break-every", "--every", "3"}},
+        {"break-after", {"break-after", "--after", "a"}},
+        {"remove-line-breaks", {"remove-line-breaks"}},
+    };
+}
+
+void compareRuns(const CliRun &got, const CliRun &whole)
+{
+    QCOMPARE(got.exitCode, whole.exitCode);
+    QCOMPARE(got.err, whole.err);
+    QCOMPARE(got.out, whole.out);
+}
+
+} // namespace
+
+void CliBlocksTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+}
+
+QStringList CliBlocksTest::writeFiles(const QList<QByteArray> &contents)
+{
+    QStringList names;
+    for (const QByteArray &content : contents) {
+        names.append(file(QStringLiteral("in%1.txt").arg(names.size())));
+        QFile out(names.last());
+        if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size())
+            return {};
+    }
+    return names;
+}
+
+void CliBlocksTest::blocksGiveTheWholeResult_data()
+{
+    QTest::addColumn<QStringList>("tool");
+    QTest::addColumn<QList<QByteArray>>("files");
+
+    const QList<std::pair<const char *, QList<QByteArray>>> texts{
+        {"empty lines around", {"\n\na\n\nb\n\n"}},
+        {"one empty line", {"\n"}},
+        {"two empty lines", {"\n\n"}},
+        {"no final break", {"a b\nba"}},
+        {"CR LF", {"a\r\n\r\nb DEBUG\r\nc\r\n"}},
+        {"lone CR", {"a\rb\r\rc"}},
+        {"signature", {"\xEF\xBB\xBF" "a\nb\n"}},
+        {"all lines removed", {"x DEBUG\ny DEBUG\n"}},
+        {"one empty line kept among removed", {"a DEBUG\n\nb DEBUG\n"}},
+        {"empty line kept first", {"\nb DEBUG\nc\n"}},
+        {"empty line kept between removed ones", {"a\nx DEBUG\n\ny DEBUG\nb\n"}},
+        {"spaces", {"  \n \na  b\n"}},
+        {"letters", {"\xC3\x87" "a d\xC3\xA9j\xC3\xA0\n\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x9F\xCE\xA3\nStra\xC3\x9F" "e\n"}},
+        {"a line longer than blocks", {QByteArray("x\n") + QByteArray(200, 'a') + "\nb\n"}},
+        {"a first line longer than blocks", {QByteArray(200, 'a') + "\nb\n"}},
+        {"several files", {"a", "", "b\n\n", "c"}},
+        {"one empty line, then a file", {"\n", "x\n"}},
+        {"line breaks only in a later file", {"aa", "b\r\nc"}},
+    };
+    for (const auto &[toolName, tool] : blockTools()) {
+        for (const auto &[textName, files] : texts)
+            QTest::addRow("%s, %s", toolName, textName) << tool << files;
+    }
+}
+
+void CliBlocksTest::blocksGiveTheWholeResult()
+{
+    QFETCH(QStringList, tool);
+    QFETCH(QList<QByteArray>, files);
+
+    const QStringList names = writeFiles(files);
+    QVERIFY(!names.isEmpty());
+    const CliRun whole = runInBlocks(0, tool + names);
+    QCOMPARE(whole.exitCode, 0);
+    // Block size 1 cuts after every line; 3 bytes (from a pipe) group the
+    // lines in other ways. The text as one block is every small file's case
+    // and runs in the other tests.
+    compareRuns(runInBlocks(1, tool + names), whole);
+    // The last FILE from a pipe.
+    QStringList piped = names;
+    piped.last() = QStringLiteral("-");
+    compareRuns(runInBlocks(3, tool + piped, files.last()), whole);
+}
+
+void CliBlocksTest::largeTextInBlocks_data()
+{
+    QTest::addColumn<QStringList>("tool");
+    QTest::addColumn<qsizetype>("blockBytes");
+
+    for (const auto &[toolName, tool] : blockTools()) {
+        for (qsizetype blockBytes : {qsizetype(1), qsizetype(4093), qsizetype(65536)})
+            QTest::addRow("%s, %lld bytes", toolName, qlonglong(blockBytes)) << tool << blockBytes;
+    }
+}
+
+void CliBlocksTest::largeTextInBlocks()
+{
+    QFETCH(QStringList, tool);
+    QFETCH(qsizetype, blockBytes);
+
+    const QByteArray text = mixedLines(300'000);
+    const QStringList names = writeFiles({text});
+    const CliRun whole = runInBlocks(0, tool + names);
+    QCOMPARE(whole.exitCode, 0);
+    compareRuns(runInBlocks(blockBytes, tool + names), whole);
+    compareRuns(runInBlocks(blockBytes, tool, text), whole);
+}
+
+void CliBlocksTest::encodingsInBlocks_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<QByteArray>("expectedOut");
+    QTest::addColumn<QByteArray>("expectedErr");
+
+    const QByteArray asciiThenNot("abc\nd\xE9" "f\n");
+    const auto notice = [](const char *subject) {
+        return QStringLiteral("lexiweave-cli: case: %1: read as Windows-1252: byte 5 is not UTF-8\n")
+            .arg(QLatin1StringView(subject))
+            .toUtf8();
+    };
+    const QByteArray utf8ThenNot("\xC3\xA9\nx\n\xE9\n");
+    QTest::newRow("ASCII, then not UTF-8, in a pipe")
+        << asciiThenNot << false << QByteArray("ABC\nD\xC3\x89" "F\n") << notice("standard input");
+    QTest::newRow("ASCII, then not UTF-8, in a file")
+        << asciiThenNot << true << QByteArray("ABC\nD\xC3\x89" "F\n") << notice("in0.txt");
+    // A file is looked at first: read whole as Windows-1252, as ever.
+    QTest::newRow("UTF-8, then not UTF-8, in a file")
+        << utf8ThenNot << true << QByteArray("\xC3\x83\xC2\xA9\nX\n\xC3\x89\n") << notice("in0.txt");
+    const QByteArray utf16("\xFF\xFE" "a\0\n\0b\0\r\0\n\0", 12);
+    QTest::newRow("UTF-16 in a pipe") << utf16 << false << QByteArray("A\nB\n") << QByteArray();
+    QTest::newRow("UTF-16 in a file") << utf16 << true << QByteArray("A\nB\n") << QByteArray();
+}
+
+void CliBlocksTest::encodingsInBlocks()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, fromFile);
+    QFETCH(QByteArray, expectedOut);
+    QFETCH(QByteArray, expectedErr);
+
+    const QStringList tool{"case", "--to", "upper"};
+    QVERIFY(QDir::setCurrent(m_folder->path()));
+    const QStringList names = writeFiles({text});
+    const QStringList files = fromFile ? QStringList{QStringLiteral("in0.txt")} : QStringList();
+    const CliRun result = runInBlocks(1, tool + files, fromFile ? QByteArray() : text);
+    QCOMPARE(result.err, expectedErr);
+    QCOMPARE(result.out, expectedOut);
+    QCOMPARE(result.exitCode, 0);
+}
+
+void CliBlocksTest::linesComeOutAsTheyGoIn_data()
+{
+    QTest::addColumn<QStringList>("tool");
+    // What is written into the pipe, and the output it must bring before
+    // anything more is written (empty: nothing to wait for).
+    QTest::addColumn<QList<QByteArray>>("written");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    QTest::addColumn<QByteArray>("expectedErr");
+
+    QTest::newRow("remove-containing")
+        << QStringList{"remove-containing", "--containing", "DEBUG"}
+        << QList<QByteArray>{"start\n", "x DEBUG\n", "y\n", "\n", "z\n"}
+        << QList<QByteArray>{"start\n", "", "y\n", "\n", "z\n"} << QByteArray();
+    QTest::newRow("case, CR LF") << QStringList{"case", "--to", "upper"}
+                                 << QList<QByteArray>{"abc\r\n", "d\r\n", "\r\n", "e\r\n"}
+                                 << QList<QByteArray>{"ABC\r\n", "D\r\n", "\r\n", "E\r\n"} << QByteArray();
+    QTest::newRow("prefix-suffix, a line in two writes")
+        << QStringList{"prefix-suffix", "--prefix", "<"} << QList<QByteArray>{"a\n", "b", "c\n", "d\n"}
+        << QList<QByteArray>{"<a\n", "", "<bc\n", "<d\n"} << QByteArray();
+    // A first line that is empty waits: alone it would be an empty input.
+    QTest::newRow("first line empty") << QStringList{"break-every", "--every", "2"}
+                                      << QList<QByteArray>{"\n", "abc\n", "de\n"}
+                                      << QList<QByteArray>{"", "\nab\nc\n", "de\n"} << QByteArray();
+    // The first lines are out before the byte shows that the text is not
+    // UTF-8: Windows-1252 from there on (the whole text read at once is
+    // Windows-1252 throughout).
+    QTest::newRow("UTF-8, then not UTF-8") << QStringList{"case", "--to", "upper"}
+                                           << QList<QByteArray>{"\xC3\xA9\n", "\xE9\n"}
+                                           << QList<QByteArray>{"\xC3\x89\n", "\xC3\x89\n"}
+                                           << QByteArray("lexiweave-cli: case: standard input: read as "
+                                                         "Windows-1252: byte 3 is not UTF-8\n");
+}
+
+void CliBlocksTest::linesComeOutAsTheyGoIn()
+{
+    QFETCH(QStringList, tool);
+    QFETCH(QList<QByteArray>, written);
+    QFETCH(QList<QByteArray>, expected);
+    QFETCH(QByteArray, expectedErr);
+
+    QProcess cli;
+    cli.start(cliProgram(), tool);
+    QVERIFY(cli.waitForStarted());
+    for (qsizetype step = 0; step < written.size(); ++step) {
+        QCOMPARE(cli.write(written[step]), written[step].size());
+        QVERIFY(cli.waitForBytesWritten());
+        QByteArray out;
+        // Waits without end (the test's own limit ends a run that hangs):
+        // the line must come while the input stays open.
+        while (out.size() < expected[step].size()) {
+            if (!cli.waitForReadyRead(-1))
+                QFAIL("the program ended or closed its output");
+            out += cli.readAllStandardOutput();
+        }
+        QCOMPARE(out, expected[step]);
+    }
+    cli.closeWriteChannel();
+    QVERIFY(cli.waitForFinished());
+    QCOMPARE(cli.readAllStandardOutput(), QByteArray());
+    QCOMPARE(cli.readAllStandardError(), expectedErr);
+    QCOMPARE(cli.exitCode(), 0);
+}
+
+void CliBlocksTest::readFailingHalfWay_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("expectedOut");
+    QTest::addColumn<QByteArray>("expectedErr");
+
+    const QByteArray folderErr("lexiweave-cli: case: Path/File access error: \"d\" is a folder, not a file\n");
+    QTest::newRow("a folder after the first FILE: what was written stays")
+        << "\"$CLI\" case --to upper a.txt d; echo $?" << QByteArray("A\nB\n1\n") << folderErr;
+    QTest::newRow("-o keeps the old file") << "\"$CLI\" case --to upper a.txt d -o out.txt; echo $?; cat out.txt"
+                                           << QByteArray("1\nold") << folderErr;
+    QTest::newRow("--partial puts what was made in its place")
+        << "\"$CLI\" case --to upper a.txt d -o out.txt --partial; echo $?; cat out.txt" << QByteArray("1\nA\nB\n")
+        << folderErr;
+    // Read while its own output grows, it would never end: read whole first.
+    QTest::newRow("a FILE that standard output appends to")
+        << "\"$CLI\" case --to upper a.txt >> a.txt; echo $?; cat a.txt" << QByteArray("0\na\nb\nA\nB\n")
+        << QByteArray();
+    // Held while the result would replace a file, the signal still ends a
+    // wait for input that goes on; the old file stays.
+    QTest::newRow("a termination signal while input may still come")
+        << "mkfifo p; \"$CLI\" case --to upper -o out.txt < p 2> err.txt & pid=$!; exec 3> p; printf 'a\\n' >&3; "
+           "sleep 1; kill -TERM $pid; { wait $pid; } 2> /dev/null; echo $?; exec 3>&-; rm p; cat out.txt err.txt; "
+           "rm err.txt"
+        << QByteArray("143\noldlexiweave-cli: case: Cannot read standard input: stopped by signal 15\n") << QByteArray();
+    QTest::newRow("standard input refuses to be read after the first FILE")
+        << "\"$CLI\" case --to upper a.txt - 0>w.txt; echo $?" << QByteArray("A\nB\n1\n")
+        << QByteArray("lexiweave-cli: case: Cannot read standard input: Bad file descriptor\n");
+}
+
+void CliBlocksTest::readFailingHalfWay()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, expectedOut);
+    QFETCH(QByteArray, expectedErr);
+
+    const QString setUp = QStringLiteral("printf 'a\\nb\\n' > a.txt; mkdir d; printf old > out.txt; ");
+    const CliRun result = runCliScript(setUp + command, m_folder->path());
+    QCOMPARE(result.err, expectedErr);
+    QCOMPARE(result.out, expectedOut);
+    // Nothing is left beside the output file.
+    for (const QString &name : QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(name == u"a.txt" || name == u"out.txt" || name == u"w.txt", qPrintable(name));
+}
+
+QTEST_GUILESS_MAIN(CliBlocksTest)
+#include "tst_cli_blocks.moc"
