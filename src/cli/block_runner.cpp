@@ -235,8 +235,10 @@ bool runsInBlocks(const CommandLineRequest &request)
         return std::any_of(request.answers.begin(), request.answers.end(),
                            [](const QString &answer) { return !answer.isEmpty(); });
     // A text with a line break in it is found across lines.
-    if (shortName == u"break-after")
-        return !request.answers.value(0).contains(u'\r') && !request.answers.value(0).contains(u'\n');
+    if (shortName == u"break-after") {
+        const QString after = request.answers.value(QStringLiteral("after"));
+        return !after.contains(u'\r') && !after.contains(u'\n');
+    }
     return true;
 }
 

@@ -363,7 +363,7 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
     if (parser.isSet(memoryOption)) {
         if (!spillsBeyondMemory(tool))
             return usageError(QStringLiteral("%1 takes no --%2").arg(tool.shortName, memoryOption));
-        request.memoryBudget = lexiweave::memorySizeNamed(parser.value(memoryOption));
+        request.memoryBudget = memorySizeNamed(parser.value(memoryOption));
         if (!request.memoryBudget)
             return usageError(QStringLiteral("--%1 takes a size above 0 such as 512K, 100M or 2G, not '%2'")
                                   .arg(memoryOption, shownName(parser.value(memoryOption))));
