@@ -81,7 +81,7 @@ QCommandLineOption memoryBudgetOption()
     return QCommandLineOption(memoryOption,
                               QStringLiteral("Hold at most about SIZE bytes of text (suffix K, M or G): a larger "
                                              "input is sorted through temporary files in $TMPDIR. By default a "
-                                             "quarter of the machine's memory."),
+                                             "quarter of the machine's memory, or of the process's memory limit if less."),
                               QStringLiteral("SIZE"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace lexiweave {
@@ -32,14 +33,25 @@ std::optional<qint64> memorySizeNamed(QStringView text)
     return number << shift;
 }
 
-qint64 defaultMemoryBudget()
+// The most memory this process may take: the machine's, or less where a
+// limit on its address space or data says so.
+static qint64 memoryWithinReach()
 {
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
-    // A machine that will not say is given a modest budget.
-    if (pages <= 0 || pageSize <= 0)
-        return qint64(1) << 30;
-    return qint64(pages) * pageSize / 4;
+    // A machine that will not say is taken to have a modest 4 GiB.
+    qint64 reach = pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : qint64(4) << 30;
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit limit;
+        if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            reach = std::min(reach, qint64(std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<qint64>::max())));
+    }
+    return reach;
+}
+
+qint64 defaultMemoryBudget()
+{
+    return memoryWithinReach() / 4;
 }
 
 } // namespace lexiweave

@@ -12,7 +12,10 @@ namespace lexiweave {
 // nothing for anything else, 0 and sizes past what a process can address.
 std::optional<qint64> memorySizeNamed(QStringView text);
 
-// The budget without --memory: a quarter of the machine's memory.
+// The budget without --memory: a quarter of the machine's memory, or of
+// the process's limit on its address space or data where that is less (as
+// `prlimit` or `ulimit -v` set it), so that a limited run spills instead of
+// running out.
 qint64 defaultMemoryBudget();
 
 } // namespace lexiweave

@@ -32,6 +32,8 @@ private slots:
     void terminationSignalLeavesNothing();
     void badMemorySize_data();
     void badMemorySize();
+    void memoryLimitLowersTheBudget_data();
+    void memoryLimitLowersTheBudget();
 
 private:
     QString file(const QString &name) const { return m_folder->filePath(name); }
@@ -298,6 +300,32 @@ void CliSpillTest::badMemorySize()
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
     QVERIFY2(run.err.startsWith("lexiweave-cli: " + problem + "\nUsage: "), run.err.constData());
+}
+
+void CliSpillTest::memoryLimitLowersTheBudget_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("sort") << QStringLiteral("sort");
+    QTest::newRow("dedupe") << QStringLiteral("dedupe");
+}
+
+void CliSpillTest::memoryLimitLowersTheBudget()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit here allows");
+#endif
+    QFETCH(QString, tool);
+
+    // A text that needs more room in memory than the limit leaves: with the
+    // machine's budget it runs out of memory; with the limit's it spills.
+    const QString run = QStringLiteral("seq -f 'line %08g of the test file' 3000000 -1 1 > in.txt; "
+                                       "\"$CLI\" %1 in.txt > whole.txt && "
+                                       "prlimit --as=400000000 \"$CLI\" %1 in.txt -o out.txt && cmp whole.txt out.txt")
+                            .arg(tool);
+    const CliRun limited = runCliScript(run, m_folder->path());
+    QCOMPARE(limited.err, QByteArray());
+    QCOMPARE(limited.exitCode, 0);
+    QCOMPARE(leftInTemporaryFolder(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(CliSpillTest)
