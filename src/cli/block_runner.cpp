@@ -1,9 +1,9 @@
 #include "cli/block_runner.h"
 
+#include "cli/blocks_read_ahead.h"
 #include "cli/command_line_host.h"
 #include "cli/line_block_reader.h"
 #include "cli/native_arguments.h"
-#include "cli/streamed_input.h"
 #include "cli/text_streams.h"
 #include "cli/tool_runner.h"
 #include "common/failure.h"
@@ -248,9 +248,9 @@ int runInBlocks(const CommandLineRequest &request, const QString &output)
     keepRoomForTheNextBlock();
     try {
         JoinedRun run(request, output);
-        StreamedInput input(request.inputFiles, toolName, request.quiet, streamBlockBytes());
+        BlocksReadAhead input(request.inputFiles, toolName, request.quiet, streamBlockBytes());
         for (;;) {
-            std::optional<QString> block;
+            std::optional<InputBlock> block;
             try {
                 block = input.next();
             } catch (const Failure &failure) {
@@ -261,7 +261,7 @@ int runInBlocks(const CommandLineRequest &request, const QString &output)
             }
             if (!block)
                 break;
-            if (!run.add(std::move(*block), input.lineBreaks())) {
+            if (!run.add(std::move(block->text), block->lineBreaks)) {
                 run.finish(false);
                 return Failed;
             }

@@ -19,8 +19,9 @@ constexpr std::chrono::milliseconds longestWait(100);
 
 } // namespace
 
-LineBlockReader::LineBlockReader(int handle, QString shownName, qsizetype blockBytes)
-    : m_handle(handle), m_shownName(std::move(shownName)), m_blockBytes(qMax(blockBytes, qsizetype(1)))
+LineBlockReader::LineBlockReader(int handle, QString shownName, qsizetype blockBytes, std::stop_token stop)
+    : m_handle(handle), m_shownName(std::move(shownName)), m_stop(std::move(stop)),
+      m_blockBytes(qMax(blockBytes, qsizetype(1)))
 {
 }
 
@@ -32,9 +33,11 @@ bool LineBlockReader::readMore()
     const qsizetype want = qMax(readBytes, had);
     if (m_pending.capacity() < had + want)
         reserveRoom(m_pending, 2 * (had + want));
-    // A termination signal held meanwhile (while a result replaces a file)
-    // ends a wait for input that may never come.
+    // A termination signal held meanwhile (while a result replaces a file),
+    // or the end of the run, ends a wait for input that may never come.
     while (!inputWaits(longestWait)) {
+        if (m_stop.stop_requested())
+            throw ReadingStopped();
         if (heldTerminationSignal() != 0) {
             throw Failure(QStringLiteral("Cannot read %1: stopped by signal %2")
                               .arg(m_shownName, QString::number(heldTerminationSignal())));

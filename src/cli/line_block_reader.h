@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <stop_token>
 
 namespace lexiweave {
 
@@ -18,7 +19,9 @@ class LineBlockReader
 {
 public:
     // `handle` stays open (the caller's); `shownName` names it in messages.
-    LineBlockReader(int handle, QString shownName, qsizetype blockBytes);
+    // A stop asked for through `stop` ends a wait for input with
+    // ReadingStopped.
+    LineBlockReader(int handle, QString shownName, qsizetype blockBytes, std::stop_token stop = {});
 
     // The next block; empty once the input has ended. Throws Failure when
     // the system refuses a read.
@@ -44,12 +47,18 @@ private:
 
     int m_handle;
     QString m_shownName;
+    std::stop_token m_stop;
     qsizetype m_blockBytes;
     QByteArray m_pending;
     qint64 m_offset = 0;
     qsizetype m_searchedTo = 0; // m_pending holds no line break before it
     bool m_ended = false;
     std::chrono::steady_clock::time_point m_blockStarted; // when the first byte of m_pending came
+};
+
+// Thrown by a read that was asked to stop while it waited for input.
+struct ReadingStopped
+{
 };
 
 // The block size of the command line's streamed runs: 256 KiB, or the number of

@@ -69,8 +69,8 @@ QString withoutSignature(QString text)
 
 struct StreamedInput::OpenFile
 {
-    OpenFile(const QString &name, int handle, const QString &shown, qsizetype blockBytes)
-        : name(name), handle(handle), reader(handle, shown, blockBytes)
+    OpenFile(const QString &name, int handle, const QString &shown, qsizetype blockBytes, std::stop_token stop)
+        : name(name), handle(handle), reader(handle, shown, blockBytes, std::move(stop))
     {
     }
     ~OpenFile()
@@ -88,8 +88,10 @@ struct StreamedInput::OpenFile
     QString wholeText; // of a file read whole, until handed out
 };
 
-StreamedInput::StreamedInput(QStringList files, QStringView toolShortName, bool quiet, qsizetype blockBytes)
-    : m_files(std::move(files)), m_toolShortName(toolShortName), m_quiet(quiet), m_blockBytes(blockBytes)
+StreamedInput::StreamedInput(QStringList files, QStringView toolShortName, bool quiet, qsizetype blockBytes,
+                             std::stop_token stop)
+    : m_files(std::move(files)), m_toolShortName(toolShortName), m_quiet(quiet), m_blockBytes(blockBytes),
+      m_stop(std::move(stop))
 {
 }
 
@@ -101,7 +103,7 @@ void StreamedInput::openNextFile()
     const bool standardInput = name == u"-";
     const int handle = standardInput ? STDIN_FILENO : openInputFile(name);
     const QString shown = standardInput ? QStringLiteral("standard input") : u'"' + shownName(name) + u'"';
-    m_file = std::make_unique<OpenFile>(name, handle, shown, m_blockBytes);
+    m_file = std::make_unique<OpenFile>(name, handle, shown, m_blockBytes, m_stop);
 
     struct stat status;
     if (standardInput || ::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode))

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace lexiweave {
 
@@ -25,7 +26,9 @@ namespace lexiweave {
 class StreamedInput
 {
 public:
-    StreamedInput(QStringList files, QStringView toolShortName, bool quiet, qsizetype blockBytes);
+    // A stop asked for through `stop` ends a wait for input (ReadingStopped).
+    StreamedInput(QStringList files, QStringView toolShortName, bool quiet, qsizetype blockBytes,
+                  std::stop_token stop = {});
     ~StreamedInput();
 
     // The next block: its lines joined by CR LF, without a final break (an
@@ -46,6 +49,7 @@ private:
     QStringView m_toolShortName;
     bool m_quiet;
     qsizetype m_blockBytes;
+    std::stop_token m_stop;
     qsizetype m_nextFile = 0;
     std::unique_ptr<OpenFile> m_file;
     std::optional<LineBreakStyle> m_lineBreaks;
