@@ -5,7 +5,7 @@
 # ratio ours/theirs of the medians.
 #
 #   bench/side_by_side.sh [--lines N] [--runs N] [--one-line] [--only TOOL[,TOOL...]] [--cli PROGRAM]
-#                         [--large] [--large-mb N] [--memory SIZE]
+#                         [--large] [--large-mb N] [--memory SIZE] [--growth N[,N...]]
 #
 # More rows time the file routines alone beside `cat`: "read" loads the
 # text as the window does, "read-write" loads it and saves it again
@@ -30,6 +30,12 @@
 # which sort leaves out, and its dedupe without an empty first line). The text, the temporary files and both results
 # need about 4.5 times its size in $TMPDIR: check `df -h` first.
 #
+# With --growth 10,100 every row that runs is run again on the text made 10
+# and 100 times longer (copies of it, one after another: 500 MB and 5 GB by
+# default), named "TOOL x10"; the last column then gives each row's seconds
+# per MB over the first row's, which stays near 1 when the time grows in
+# line with the text. The copies need their size twice over in $TMPDIR.
+#
 # The text: N lines (default 1,000,000, about 50 MB of UTF-8) of mixed
 # length, about 30 % of them repeats, with accented and non-Latin letters and
 # comma-separated fields; --one-line removes its line breaks.
@@ -44,6 +50,7 @@ cli=build/release/bin/lexiweave-cli
 large=0
 large_mb=5000
 memory=1G
+growth=""
 while (($#)); do
   case $1 in
     --lines) lines=$2; shift 2 ;;
@@ -54,6 +61,7 @@ while (($#)); do
     --large) large=1; shift ;;
     --large-mb) large_mb=$2; shift 2 ;;
     --memory) memory=$2; shift 2 ;;
+    --growth) growth=$2; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -174,9 +182,10 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 printf '%-20s %9s %9s %7s %9s %9s  %s\n' tool ours_s peer_s ratio ours_MB peer_MB peer
 export T=$text COLUMNS=$work/columns.txt SMALL=$small EQUAL=$equal PREFIXED=$prefixed CLI=$cli FILES=$files W=$work
 export LARGE=$large_text MEMORY=$memory
-for pair in "${pairs[@]}"; do
-  IFS='|' read -r name ours peer <<< "$pair"
-  runs_row "$name" || continue
+# Times one row and prints it; $1 its name, $2 our command, $3 the peer's,
+# $4 (for growth rows) the seconds per MB of its first size.
+run_row() {
+  local name=$1 ours=$2 peer=$3 base=${4:-}
   : > "$work/ours"; : > "$work/peer"
   timed "$ours" > /dev/null; timed "$peer" > /dev/null # warm-up
   for ((i = 0; i < runs; i++)); do
@@ -194,7 +203,32 @@ for pair in "${pairs[@]}"; do
   rm -f "$work/ours.out" "$work/peer.out"
   ours_s=$(cut -d' ' -f1 "$work/ours" | median); peer_s=$(cut -d' ' -f1 "$work/peer" | median)
   ours_kb=$(cut -d' ' -f2 "$work/ours" | median); peer_kb=$(cut -d' ' -f2 "$work/peer" | median)
+  per_mb=$(awk -v a="$ours_s" -v bytes="$(wc -c < "$T")" 'BEGIN { printf "%.6f", a / (bytes / 1e6) }')
+  [[ -n $base ]] && peer="$(awk -v a="$per_mb" -v b="$base" 'BEGIN { printf "%.2f", a / b }') x the seconds per MB of the first size"
   # The peer's command through the environment: awk -v would expand its backslashes.
   PEER=$peer awk -v n="$name" -v a="$ours_s" -v b="$peer_s" -v am="$ours_kb" -v bm="$peer_kb" 'BEGIN {
     printf "%-20s %9.4f %9.4f %7.2f %9.1f %9.1f  %s\n", n, a, b, (b > 0 ? a / b : 0), am / 1024, bm / 1024, ENVIRON["PEER"] }'
+}
+
+declare -A first_per_mb
+for pair in "${pairs[@]}"; do
+  IFS='|' read -r name ours peer <<< "$pair"
+  runs_row "$name" || continue
+  run_row "$name" "$ours" "$peer"
+  first_per_mb[$name]=$per_mb
+done
+
+# The growth rows: the same commands on copies of the texts.
+base_text=$text base_columns=$work/columns.txt
+for factor in ${growth//,/ }; do
+  for ((k = 0; k < factor; k++)); do cat "$base_text"; done > "$work/grown.txt"
+  for ((k = 0; k < factor; k++)); do cat "$base_columns"; echo; done | head -c -1 > "$work/grown-columns.txt"
+  echo "x$factor: $(wc -c < "$work/grown.txt") bytes"
+  export T=$work/grown.txt COLUMNS=$work/grown-columns.txt
+  for pair in "${pairs[@]}"; do
+    IFS='|' read -r name ours peer <<< "$pair"
+    runs_row "$name" && [[ $name != small-* && $name != *-large ]] || continue
+    run_row "$name x$factor" "$ours" "$peer" "${first_per_mb[$name]}"
+  done
+  rm -f "$work/grown.txt" "$work/grown-columns.txt"
 done
