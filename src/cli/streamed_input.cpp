@@ -5,6 +5,7 @@
 #include "cli/native_arguments.h"
 #include "common/failure.h"
 #include "common/file_replacement.h"
+#include "common/side_thread.h"
 #include "common/text_files.h"
 #include "common/utf8_sequences.h"
 
@@ -18,20 +19,21 @@ namespace lexiweave {
 
 namespace {
 
-// The offset of the first byte of a regular file that is not UTF-8, a
-// sequence cut off by the end included; -1 when there is none. Reads it a
-// piece at a time, from its start, without moving its position, and looks
-// at each piece as the decoding does, many bytes at a time.
-qint64 firstByteNotUtf8(int handle, const QString &shown)
+// True when a regular file is UTF-8 from `from` to `to` (or its end, for
+// -1), no sequence cut off there. Reads it a piece at a time without moving
+// its position, and looks at each piece as the decoding does, many bytes at
+// a time.
+bool isUtf8Between(int handle, const QString &shown, qint64 from, qint64 to)
 {
     constexpr qsizetype pieceBytes = 256 << 10;
     QByteArray piece;
     QString decoded;
-    qint64 offset = 0; // of piece's first byte
+    qint64 offset = from; // of piece's first byte
     for (;;) {
         const qsizetype carried = piece.size();
-        piece.resize(carried + pieceBytes);
-        const ssize_t got = ::pread(handle, piece.data() + carried, pieceBytes, offset + carried);
+        const qint64 wanted = to < 0 ? pieceBytes : qMin<qint64>(pieceBytes, to - offset - carried);
+        piece.resize(carried + wanted);
+        const ssize_t got = wanted == 0 ? 0 : ::pread(handle, piece.data() + carried, wanted, offset + carried);
         if (got < 0)
             throw Failure(QStringLiteral("Cannot read %1: %2").arg(shown, systemErrorText(errno)));
         piece.resize(carried + got);
@@ -43,12 +45,40 @@ qint64 firstByteNotUtf8(int handle, const QString &shown)
                 --whole;
         }
         if (!decodeUtf8(QByteArrayView(piece).first(whole), ReadBreaks::AsStored, decoded))
-            return offset + wellFormedUtf8Prefix(piece);
+            return false;
         if (got == 0)
-            return -1;
+            return true;
         piece.remove(0, whole);
         offset += whole;
     }
+}
+
+// An ASCII byte at or a little after `near`, where no sequence can be cut;
+// -1 when there is none.
+qint64 asciiByteNear(int handle, qint64 near)
+{
+    char bytes[4096];
+    const ssize_t got = ::pread(handle, bytes, sizeof bytes, near);
+    for (ssize_t at = 0; at < got; ++at) {
+        if (uchar(bytes[at]) < 0x80)
+            return near + at;
+    }
+    return -1;
+}
+
+// The same for the whole file. A large one is looked at in two halves at
+// once, each on a core of its own, cut at an ASCII byte: this look comes
+// before the first block can be written.
+bool isUtf8Throughout(int handle, const QString &shown, qint64 size)
+{
+    constexpr qint64 halvedFrom = 8 << 20;
+    const qint64 middle = size < halvedFrom ? -1 : asciiByteNear(handle, size / 2);
+    if (middle < 0)
+        return isUtf8Between(handle, shown, 0, -1);
+    bool firstHalf = false, secondHalf = false;
+    runSideBySide([&] { secondHalf = isUtf8Between(handle, shown, middle, -1); },
+                  [&] { firstHalf = isUtf8Between(handle, shown, 0, middle); });
+    return firstHalf && secondHalf;
 }
 
 QString withoutFinalBreak(QString text)
@@ -112,7 +142,7 @@ void StreamedInput::openNextFile()
     QByteArray start(qMax(m_blockBytes, qsizetype(2)), '\0');
     start.resize(qMax(::pread(handle, start.data(), start.size(), 0), ssize_t(0)));
     const bool firstLineLong = start.size() < status.st_size && !start.contains('\n') && !start.contains('\r');
-    if (!utf16ByteOrder(start) && !firstLineLong && firstByteNotUtf8(handle, shown) < 0)
+    if (!utf16ByteOrder(start) && !firstLineLong && isUtf8Throughout(handle, shown, status.st_size))
         return;
     // Read whole, by the same rules, as before: a file whose encoding shows
     // only at its end, and one that begins with a line longer than a block

@@ -26,6 +26,8 @@ private slots:
     void largeTextInBlocks();
     void encodingsInBlocks_data();
     void encodingsInBlocks();
+    void largeFileLookedAtInHalves_data();
+    void largeFileLookedAtInHalves();
     void linesComeOutAsTheyGoIn_data();
     void linesComeOutAsTheyGoIn();
     void readFailingHalfWay_data();
@@ -204,6 +206,37 @@ void CliBlocksTest::encodingsInBlocks()
     QCOMPARE(result.err, expectedErr);
     QCOMPARE(result.out, expectedOut);
     QCOMPARE(result.exitCode, 0);
+}
+
+void CliBlocksTest::largeFileLookedAtInHalves_data()
+{
+    QTest::addColumn<QByteArray>("text");
+
+    // Over 8 MB, a file is looked at for bytes that are not UTF-8 in two
+    // halves at once, cut near its middle; its lines are mostly two-byte
+    // letters, so the middle falls inside one.
+    QByteArray text = QByteArray("\xC3\xA9").repeated(50).append('\n').repeated(100'000);
+    const qsizetype middle = text.size() / 2;
+    QTest::newRow("UTF-8 throughout") << text;
+    for (const auto &[name, at] : {std::pair{"early", qsizetype(7)}, std::pair{"at the middle", middle},
+                                   std::pair{"just past the middle", middle + 1},
+                                   std::pair{"late", text.size() - 3}}) {
+        QByteArray spoilt = text;
+        spoilt[at] = '\xFF';
+        QTest::addRow("not UTF-8 %s", name) << spoilt;
+    }
+    QByteArray cutAtTheEnd = text;
+    cutAtTheEnd.chop(2); // the last line ends in half a letter
+    QTest::newRow("cut off at the end") << cutAtTheEnd;
+}
+
+void CliBlocksTest::largeFileLookedAtInHalves()
+{
+    QFETCH(QByteArray, text);
+
+    const QStringList tool{"case", "--to", "upper"};
+    const QStringList names = writeFiles({text});
+    compareRuns(runInBlocks(65536, tool + names), runInBlocks(0, tool + names));
 }
 
 void CliBlocksTest::linesComeOutAsTheyGoIn_data()
