@@ -30,6 +30,7 @@ private slots:
     void largeFileLookedAtInHalves();
     void linesComeOutAsTheyGoIn_data();
     void linesComeOutAsTheyGoIn();
+    void failedWriteEndsTheRunWhileInputStaysOpen();
     void readFailingHalfWay_data();
     void readFailingHalfWay();
 
@@ -300,6 +301,21 @@ void CliBlocksTest::linesComeOutAsTheyGoIn()
     QCOMPARE(cli.readAllStandardOutput(), QByteArray());
     QCOMPARE(cli.readAllStandardError(), expectedErr);
     QCOMPARE(cli.exitCode(), 0);
+}
+
+void CliBlocksTest::failedWriteEndsTheRunWhileInputStaysOpen()
+{
+    // The next block is being read, on a thread of its own, from a pipe
+    // that stays open: the failed write must still end the program.
+    QProcess cli;
+    cli.start(cliProgram(), {"case", "--to", "upper", "-o", "/dev/full"});
+    QVERIFY(cli.waitForStarted());
+    QCOMPARE(cli.write("abc\n"), 4);
+    QVERIFY(cli.waitForBytesWritten());
+    QVERIFY(cli.waitForFinished(-1));
+    QCOMPARE(cli.exitCode(), 1);
+    QCOMPARE(cli.readAllStandardError(),
+             QByteArray("lexiweave-cli: case: Cannot write \"/dev/full\": No space left on device\n"));
 }
 
 void CliBlocksTest::readFailingHalfWay_data()
