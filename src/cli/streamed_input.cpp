@@ -19,11 +19,11 @@ namespace lexiweave {
 
 namespace {
 
-// True when a regular file is UTF-8 from `from` to `to` (or its end, for
-// -1), no sequence cut off there. Reads it a piece at a time without moving
-// its position, and looks at each piece as the decoding does, many bytes at
-// a time.
-bool isUtf8Between(int handle, const QString &shown, qint64 from, qint64 to)
+// The offset of the first byte of a regular file from `from` that is not
+// UTF-8, a sequence cut off by `to` (or the end, for -1) included; -1 when
+// there is none. Reads it a piece at a time without moving its position,
+// and looks at each piece as the decoding does, many bytes at a time.
+qint64 firstByteNotUtf8Between(int handle, const QString &shown, qint64 from, qint64 to)
 {
     constexpr qsizetype pieceBytes = 256 << 10;
     QByteArray piece;
@@ -45,9 +45,9 @@ bool isUtf8Between(int handle, const QString &shown, qint64 from, qint64 to)
                 --whole;
         }
         if (!decodeUtf8(QByteArrayView(piece).first(whole), ReadBreaks::AsStored, decoded))
-            return false;
+            return offset + wellFormedUtf8Prefix(piece);
         if (got == 0)
-            return true;
+            return -1;
         piece.remove(0, whole);
         offset += whole;
     }
@@ -69,16 +69,33 @@ qint64 asciiByteNear(int handle, qint64 near)
 // The same for the whole file. A large one is looked at in two halves at
 // once, each on a core of its own, cut at an ASCII byte: this look comes
 // before the first block can be written.
-bool isUtf8Throughout(int handle, const QString &shown, qint64 size)
+qint64 firstByteNotUtf8(int handle, const QString &shown, qint64 size)
 {
     constexpr qint64 halvedFrom = 8 << 20;
     const qint64 middle = size < halvedFrom ? -1 : asciiByteNear(handle, size / 2);
     if (middle < 0)
-        return isUtf8Between(handle, shown, 0, -1);
-    bool firstHalf = false, secondHalf = false;
-    runSideBySide([&] { secondHalf = isUtf8Between(handle, shown, middle, -1); },
-                  [&] { firstHalf = isUtf8Between(handle, shown, 0, middle); });
-    return firstHalf && secondHalf;
+        return firstByteNotUtf8Between(handle, shown, 0, -1);
+    qint64 inFirstHalf = -1, inSecondHalf = -1;
+    runSideBySide([&] { inSecondHalf = firstByteNotUtf8Between(handle, shown, middle, -1); },
+                  [&] { inFirstHalf = firstByteNotUtf8Between(handle, shown, 0, middle); });
+    return inFirstHalf >= 0 ? inFirstHalf : inSecondHalf;
+}
+
+// True when a regular file holds a line break at or after `from`.
+bool holdsLineBreakFrom(int handle, const QString &shown, qint64 from)
+{
+    QByteArray piece(256 << 10, Qt::Uninitialized);
+    for (qint64 offset = from;;) {
+        const ssize_t got = ::pread(handle, piece.data(), piece.size(), offset);
+        if (got < 0)
+            throw Failure(QStringLiteral("Cannot read %1: %2").arg(shown, systemErrorText(errno)));
+        if (got == 0)
+            return false;
+        const QByteArrayView read = QByteArrayView(piece).first(got);
+        if (read.contains('\n') || read.contains('\r'))
+            return true;
+        offset += got;
+    }
 }
 
 QString withoutFinalBreak(QString text)
@@ -139,22 +156,30 @@ void StreamedInput::openNextFile()
     if (standardInput || ::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode))
         return;
     // Its first block's worth of bytes (no more than the reading of a block takes).
-    QByteArray start(qMax(m_blockBytes, qsizetype(2)), '\0');
+    QByteArray start(qMax(m_blockBytes, qsizetype(2)), Qt::Uninitialized);
     start.resize(qMax(::pread(handle, start.data(), start.size(), 0), ssize_t(0)));
-    const bool firstLineLong = start.size() < status.st_size && !start.contains('\n') && !start.contains('\r');
-    if (!utf16ByteOrder(start) && !firstLineLong && isUtf8Throughout(handle, shown, status.st_size))
+    const bool oneLongLine = start.size() < status.st_size && !start.contains('\n') && !start.contains('\r')
+        && !holdsLineBreakFrom(handle, shown, start.size());
+    if (utf16ByteOrder(start) || oneLongLine) {
+        // Read whole, by the same rules, as before: UTF-16, and a text of one
+        // line longer than a block, which is held whole anyway and which the
+        // whole reading decodes faster, as it reads it.
+        InputFileText input = readInputFile(name);
+        if (input.notUtf8At >= 0 && !m_quiet)
+            printProblem(m_toolShortName, windows1252Notice(name, input.notUtf8At));
+        if (!m_lineBreaks)
+            m_lineBreaks = input.lineBreaks;
+        m_file->readWhole = true;
+        m_file->wholeText = withoutSignature(std::move(input.text));
         return;
-    // Read whole, by the same rules, as before: a file whose encoding shows
-    // only at its end, and one that begins with a line longer than a block
-    // (most likely a text of one line, which the whole reading decodes
-    // faster, as it reads it).
-    InputFileText input = readInputFile(name);
-    if (input.notUtf8At >= 0 && !m_quiet)
-        printProblem(m_toolShortName, windows1252Notice(name, input.notUtf8At));
-    if (!m_lineBreaks)
-        m_lineBreaks = input.lineBreaks;
-    m_file->readWhole = true;
-    m_file->wholeText = withoutSignature(std::move(input.text));
+    }
+    // Its encoding may show only at its end: a file that is not UTF-8
+    // throughout is read as Windows-1252 from its first block on.
+    if (const qint64 notUtf8At = firstByteNotUtf8(handle, shown, status.st_size); notUtf8At >= 0) {
+        m_file->utf8 = false;
+        if (!m_quiet)
+            printProblem(m_toolShortName, windows1252Notice(name, notUtf8At));
+    }
 }
 
 QString StreamedInput::decoded(const QByteArray &bytes)

@@ -17,12 +17,13 @@ namespace lexiweave {
 // window's form, as the whole-text reading would join and decode them: each
 // FILE by the reading rules, a leading byte-order mark taken as the
 // encoding's signature, a FILE without a final break still ending its last
-// line. UTF-8 is decoded block by block. A regular file that is not UTF-8
-// throughout (or UTF-16) is read whole, as one block, since its encoding
-// shows only at its end; so is one whose first line is longer than a block,
-// and a stream that begins with a UTF-16 mark. A
-// stream that turns out not to be UTF-8 is read as Windows-1252 from the
-// block where it shows, said on standard error as for a file.
+// line. A regular file is looked through first, since its encoding may
+// show only at its end: one that is not UTF-8 throughout is read as
+// Windows-1252 block by block. A file of one line longer than a block, and
+// a file or stream that begins with a UTF-16 mark, are read whole, as one
+// block. A stream that turns out not to be
+// UTF-8 is read as Windows-1252 from the block where it shows, said on
+// standard error as for a file.
 class StreamedInput
 {
 public:

@@ -26,8 +26,8 @@ private slots:
     void largeTextInBlocks();
     void encodingsInBlocks_data();
     void encodingsInBlocks();
-    void largeFileLookedAtInHalves_data();
-    void largeFileLookedAtInHalves();
+    void fileEncodingFoundBeforeTheFirstBlock_data();
+    void fileEncodingFoundBeforeTheFirstBlock();
     void linesComeOutAsTheyGoIn_data();
     void linesComeOutAsTheyGoIn();
     void failedWriteEndsTheRunWhileInputStaysOpen();
@@ -113,6 +113,8 @@ void CliBlocksTest::blocksGiveTheWholeResult_data()
         {"letters", {"\xC3\x87" "a d\xC3\xA9j\xC3\xA0\n\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x9F\xCE\xA3\nStra\xC3\x9F" "e\n"}},
         {"a line longer than blocks", {QByteArray("x\n") + QByteArray(200, 'a') + "\nb\n"}},
         {"a first line longer than blocks", {QByteArray(200, 'a') + "\nb\n"}},
+        {"one line longer than blocks", {QByteArray(200, 'a')}},
+        {"one line longer than blocks, with its break", {QByteArray(200, 'a') + "\r\n"}},
         {"several files", {"a", "", "b\n\n", "c"}},
         {"one empty line, then a file", {"\n", "x\n"}},
         {"line breaks only in a later file", {"aa", "b\r\nc"}},
@@ -184,7 +186,7 @@ void CliBlocksTest::encodingsInBlocks_data()
         << asciiThenNot << false << QByteArray("ABC\nD\xC3\x89" "F\n") << notice("standard input");
     QTest::newRow("ASCII, then not UTF-8, in a file")
         << asciiThenNot << true << QByteArray("ABC\nD\xC3\x89" "F\n") << notice("in0.txt");
-    // A file is looked at first: read whole as Windows-1252, as ever.
+    // A file is looked through first: Windows-1252 throughout, as ever.
     QTest::newRow("UTF-8, then not UTF-8, in a file")
         << utf8ThenNot << true << QByteArray("\xC3\x83\xC2\xA9\nX\n\xC3\x89\n") << notice("in0.txt");
     const QByteArray utf16("\xFF\xFE" "a\0\n\0b\0\r\0\n\0", 12);
@@ -209,13 +211,20 @@ void CliBlocksTest::encodingsInBlocks()
     QCOMPARE(result.exitCode, 0);
 }
 
-void CliBlocksTest::largeFileLookedAtInHalves_data()
+void CliBlocksTest::fileEncodingFoundBeforeTheFirstBlock_data()
 {
     QTest::addColumn<QByteArray>("text");
 
-    // Over 8 MB, a file is looked at for bytes that are not UTF-8 in two
-    // halves at once, cut near its middle; its lines are mostly two-byte
-    // letters, so the middle falls inside one.
+    // A file that is not UTF-8 throughout is Windows-1252 from its first
+    // block on, as it is read whole; and its first byte that is not UTF-8 is
+    // named as then.
+    QTest::newRow("small, not UTF-8 in a later line") << QByteArray("a\n\xC3\xA9\nb\xE9\n");
+    QTest::newRow("signature, then not UTF-8") << QByteArray("\xEF\xBB\xBF" "a\n\xE9\n");
+    QTest::newRow("first line longer than a block, not UTF-8 at its end")
+        << QByteArray("\xC3\xA9").repeated(70'000).append("\xFF\nb\n");
+    // Over 8 MB, a file is looked through in two halves at once, cut near
+    // its middle; its lines are mostly two-byte letters, so the middle falls
+    // inside one.
     QByteArray text = QByteArray("\xC3\xA9").repeated(50).append('\n').repeated(100'000);
     const qsizetype middle = text.size() / 2;
     QTest::newRow("UTF-8 throughout") << text;
@@ -226,12 +235,15 @@ void CliBlocksTest::largeFileLookedAtInHalves_data()
         spoilt[at] = '\xFF';
         QTest::addRow("not UTF-8 %s", name) << spoilt;
     }
+    QByteArray spoiltTwice = text;
+    spoiltTwice[middle - 500] = spoiltTwice[middle + 500] = '\xFF';
+    QTest::newRow("not UTF-8 in both halves") << spoiltTwice;
     QByteArray cutAtTheEnd = text;
     cutAtTheEnd.chop(2); // the last line ends in half a letter
     QTest::newRow("cut off at the end") << cutAtTheEnd;
 }
 
-void CliBlocksTest::largeFileLookedAtInHalves()
+void CliBlocksTest::fileEncodingFoundBeforeTheFirstBlock()
 {
     QFETCH(QByteArray, text);
 
