@@ -2,7 +2,6 @@
 
 #include "cli/command_line_host.h"
 #include "cli/line_block_reader.h"
-#include "cli/native_arguments.h"
 #include "cli/streamed_input.h"
 #include "cli/text_streams.h"
 #include "cli/tool_runner.h"
@@ -13,9 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <new>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -198,29 +194,6 @@ private:
     bool m_jointOwed = false; // after an empty first piece
     bool m_wroteText = false; // joined by nothing: a final break is due
 };
-
-// True when a FILE is the regular file that standard output or error
-// appends to (`lexiweave-cli case log.txt >> log.txt`): read while written
-// to, it would never end. Read whole first, it ends as it always did.
-bool readsWhereItWrites(const QStringList &files)
-{
-    struct stat written[2];
-    for (int handle : {STDOUT_FILENO, STDERR_FILENO}) {
-        if (::fstat(handle, &written[handle - STDOUT_FILENO]) != 0)
-            written[handle - STDOUT_FILENO].st_ino = 0;
-    }
-    for (const QString &file : files) {
-        struct stat read;
-        const int found = file == u"-" ? ::fstat(STDIN_FILENO, &read) : ::stat(nativeName(file).constData(), &read);
-        if (found != 0 || !S_ISREG(read.st_mode))
-            continue;
-        for (const struct stat &output : written) {
-            if (output.st_ino == read.st_ino && output.st_dev == read.st_dev)
-                return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 

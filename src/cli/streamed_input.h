@@ -51,4 +51,9 @@ private:
     std::optional<LineBreakStyle> m_lineBreaks;
 };
 
+// True when a FILE is the regular file that standard output or error
+// appends to (`lexiweave-cli case log.txt >> log.txt`): read while written
+// to, it would never end. Read whole first, it ends as it always did.
+bool readsWhereItWrites(const QStringList &files);
+
 } // namespace lexiweave
