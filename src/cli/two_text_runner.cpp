@@ -62,6 +62,8 @@ public:
     // final break, the output put in place.
     void finish(bool succeeded)
     {
+        if (m_writeFailed)
+            return;
         handOn();
         if (!m_linesApart && !m_box.isEmpty())
             stream().write(crlf);
@@ -79,11 +81,14 @@ private:
         m_box.handOn([&](QStringView made) {
             if (std::exchange(m_breakWritten, false))
                 made = made.sliced(crlf.size());
+            // An output that refused a write is told about once.
+            m_writeFailed = true;
             stream().write(made);
             if (m_linesApart) {
                 stream().write(crlf);
                 m_breakWritten = true;
             }
+            m_writeFailed = false;
         });
     }
 
@@ -104,6 +109,7 @@ private:
     QString m_made;
     ResultsBox m_box{m_made};
     bool m_breakWritten = false;
+    bool m_writeFailed = false;
     std::optional<TextOutput> m_stream; // opened at the first write
 };
 
