@@ -13,10 +13,6 @@
 #include <array>
 #include <new>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace lexiweave {
 
 namespace {
@@ -76,19 +72,6 @@ BlockResult runOnBlock(const CommandLineRequest &request, QString block)
     // Never refused: a block is not empty, and the tool is chosen.
     const RunOutcome outcome = RunCommand().run(host, request.tool);
     return {host.takeResults(), outcome.kind != RunOutcome::Kind::Done};
-}
-
-// Every block's text and result take about the same room again: the
-// allocator keeps it for the next block instead of handing it back to the
-// system, which would clear its pages afresh each time (most of the time of
-// a block run otherwise).
-void keepRoomForTheNextBlock()
-{
-#ifdef __GLIBC__
-    constexpr int keptBytes = 64 << 20;
-    mallopt(M_MMAP_THRESHOLD, keptBytes);
-    mallopt(M_TRIM_THRESHOLD, keptBytes);
-#endif
 }
 
 // Runs the blocks in order and writes their results joined, as the run on

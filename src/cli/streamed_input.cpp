@@ -14,6 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace lexiweave {
 
 namespace {
@@ -180,6 +184,15 @@ std::optional<QString> StreamedInput::next()
             return text;
         m_file.reset();
     }
+}
+
+void keepRoomForTheNextBlock()
+{
+#ifdef __GLIBC__
+    constexpr int keptBytes = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, keptBytes);
+    mallopt(M_TRIM_THRESHOLD, keptBytes);
+#endif
 }
 
 bool readsWhereItWrites(const QStringList &files)

@@ -176,6 +176,7 @@ bool runsOnTwoStreams(const CommandLineRequest &request)
 int runOnTwoStreams(const CommandLineRequest &request, const QString &output)
 {
     const QStringView toolName = request.tool->shortName;
+    keepRoomForTheNextBlock();
     try {
         StreamedLines first(request.inputFiles, toolName, request.quiet, streamBlockBytes());
         StreamedLines second({*request.secondTextFile}, toolName, request.quiet, streamBlockBytes());
