@@ -6,10 +6,7 @@
 #include "cli/streamed_lines.h"
 #include "cli/text_streams.h"
 #include "cli/tool_runner.h"
-#include "common/failure.h"
 #include "tools/two_text_tools.h"
-
-#include <new>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,41 +174,34 @@ int runOnTwoStreams(const CommandLineRequest &request, const QString &output)
 {
     const QStringView toolName = request.tool->shortName;
     keepRoomForTheNextBlock();
-    try {
+    bool succeeded = false;
+    const bool finished = runsWithoutFailure(toolName, [&] {
         StreamedLines first(request.inputFiles, toolName, request.quiet, streamBlockBytes());
         StreamedLines second({*request.secondTextFile}, toolName, request.quiet, streamBlockBytes());
         ResultsOut out(request, output, first);
         // Steps fail only when memory runs out: told once, as the whole-text run tells it.
         CommandLineHost reporter(*request.tool, QString(), request.answers, QString(), {false, request.debug, {}});
-        bool failed = false;
+        bool reported = false;
         Procedure procedure(ProcedurePath::Form1_PushButton2_Click, [&](const ErrorReport &report) {
-            failed = true;
+            reported = true;
             reporter.showErrorReport(report);
         });
         procedure.setStopsAtOutOfMemory(true);
-        try {
-            if (isMerge(request))
-                merge(first, second, procedure, out);
-            else
-                compare(first, second, procedure, out);
-        } catch (const OutOfMemoryStop &) {
-            // Told already.
-        } catch (const Failure &failure) {
-            // What was written stays; the output ends as after a failed rule.
-            printProblem(toolName, failure.description());
-            failed = true;
-        } catch (const std::bad_alloc &) {
-            printProblem(toolName, outOfMemoryText);
-            failed = true;
-        }
-        out.finish(!failed);
-        return failed ? Failed : Success;
-    } catch (const Failure &failure) {
-        printProblem(toolName, failure.description());
-    } catch (const std::bad_alloc &) {
-        printProblem(toolName, outOfMemoryText);
-    }
-    return Failed;
+        // When reading fails, what was written stays; the output ends as after a failed rule.
+        const bool read = runsWithoutFailure(toolName, [&] {
+            try {
+                if (isMerge(request))
+                    merge(first, second, procedure, out);
+                else
+                    compare(first, second, procedure, out);
+            } catch (const OutOfMemoryStop &) {
+                // Told already.
+            }
+        });
+        succeeded = read && !reported;
+        out.finish(succeeded);
+    });
+    return finished && succeeded ? Success : Failed;
 }
 
 } // namespace lexiweave

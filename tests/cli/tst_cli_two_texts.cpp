@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -222,28 +221,11 @@ void CliTwoTextsTest::resultsComeOutAsLinesGoIn()
     QFETCH(QByteArray, atTheEnd);
 
     QVERIFY(writeFile(QStringLiteral("second.txt"), second));
-    QProcess cli;
-    cli.setWorkingDirectory(m_folder->path());
-    cli.start(cliProgram(), tool);
-    QVERIFY(cli.waitForStarted());
-    for (qsizetype step = 0; step < written.size(); ++step) {
-        QCOMPARE(cli.write(written[step]), written[step].size());
-        QVERIFY(cli.waitForBytesWritten());
-        QByteArray out;
-        // Waits without end (the test's own limit ends a run that hangs):
-        // the result must come while the input stays open.
-        while (out.size() < expected[step].size()) {
-            if (!cli.waitForReadyRead(-1))
-                QFAIL("the program ended or closed its output");
-            out += cli.readAllStandardOutput();
-        }
-        QCOMPARE(out, expected[step]);
-    }
-    cli.closeWriteChannel();
-    QVERIFY(cli.waitForFinished());
-    QCOMPARE(cli.readAllStandardOutput(), atTheEnd);
-    QCOMPARE(cli.readAllStandardError(), QByteArray());
-    QCOMPARE(cli.exitCode(), 0);
+    const PipedRun run = runCliWritingInTurn(tool, written, expected, m_folder->path());
+    QCOMPARE(run.outs, expected);
+    QCOMPARE(run.end.out, atTheEnd);
+    QCOMPARE(run.end.err, QByteArray());
+    QCOMPARE(run.end.exitCode, 0);
 }
 
 void CliTwoTextsTest::unreadableTexts_data()
