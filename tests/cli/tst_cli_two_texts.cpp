@@ -189,16 +189,16 @@ void CliTwoTextsTest::largeTexts()
 void CliTwoTextsTest::resultsComeOutAsLinesGoIn_data()
 {
     QTest::addColumn<QStringList>("tool");
-    QTest::addColumn<QByteArray>("second");
-    // What is written into the pipe of the first text, and the output it
-    // must bring before anything more is written (empty: nothing to wait
-    // for); then what comes once the pipe is closed.
+    QTest::addColumn<QByteArray>("file"); // file.txt, the text that is not piped
+    // What is written into the pipe, and the output it must bring before
+    // anything more is written (empty: nothing to wait for); then what
+    // comes once the pipe is closed.
     QTest::addColumn<QList<QByteArray>>("written");
     QTest::addColumn<QList<QByteArray>>("expected");
     QTest::addColumn<QByteArray>("atTheEnd");
 
-    const QStringList merge{"merge", "--second", "second.txt"};
-    const QStringList compare{"compare", "--second", "second.txt"};
+    const QStringList merge{"merge", "--second", "file.txt"};
+    const QStringList compare{"compare", "--second", "file.txt"};
     QTest::newRow("merge, second text longer") << merge << QByteArray("1\n2\n3\n")
                                                << QList<QByteArray>{"a\n", "b\n"}
                                                << QList<QByteArray>{"a\n1\n", "b\n2\n"} << QByteArray("3\n");
@@ -207,6 +207,9 @@ void CliTwoTextsTest::resultsComeOutAsLinesGoIn_data()
                                               << QList<QByteArray>{"a\n1\n", "b\n", "c\n"} << QByteArray();
     QTest::newRow("merge, CR LF") << merge << QByteArray("1\n2\n") << QList<QByteArray>{"a\r\n", "b\r\n"}
                                   << QList<QByteArray>{"a\r\n1\r\n", "b\r\n2\r\n"} << QByteArray();
+    QTest::newRow("merge, the second text piped")
+        << QStringList{"merge", "--second", "-", "file.txt"} << QByteArray("a\nb\n")
+        << QList<QByteArray>{"1\n", "2\n", "3\n"} << QList<QByteArray>{"a\n1\n", "b\n2\n", "3\n"} << QByteArray();
     // The positions as they are found; the line ends with the run.
     QTest::newRow("compare") << compare << QByteArray("x\ny\nz\n") << QList<QByteArray>{"x\n", "q\n", "z\n"}
                              << QList<QByteArray>{"Identical lines: 0", "", ",2"} << QByteArray("\n");
@@ -215,12 +218,12 @@ void CliTwoTextsTest::resultsComeOutAsLinesGoIn_data()
 void CliTwoTextsTest::resultsComeOutAsLinesGoIn()
 {
     QFETCH(QStringList, tool);
-    QFETCH(QByteArray, second);
+    QFETCH(QByteArray, file);
     QFETCH(QList<QByteArray>, written);
     QFETCH(QList<QByteArray>, expected);
     QFETCH(QByteArray, atTheEnd);
 
-    QVERIFY(writeFile(QStringLiteral("second.txt"), second));
+    QVERIFY(writeFile(QStringLiteral("file.txt"), file));
     const PipedRun run = runCliWritingInTurn(tool, written, expected, m_folder->path());
     QCOMPARE(run.outs, expected);
     QCOMPARE(run.end.out, atTheEnd);
