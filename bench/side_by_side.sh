@@ -148,6 +148,7 @@ pairs=(
   "prefix-suffix|\"\$CLI\" prefix-suffix --prefix [ --suffix ] \"\$T\"|sed 's/^/[/;s/\$/]/' \"\$T\""
   "remove-line-breaks|\"\$CLI\" remove-line-breaks \"\$T\"|tr -d '\\n' < \"\$T\""
   "merge|\"\$CLI\" merge --second \"\$T\" \"\$T\"|paste -d '\\n' \"\$T\" \"\$T\""
+  "compare|\"\$CLI\" compare --second \"\$T\" \"\$T\"|awk -v s=\"\$T\" '{ if ((getline b < s) <= 0) exit } \$0 \"\" == b \"\" { printf \"%s%d\", (n++ ? \",\" : \"Identical lines: \"), NR - 1 } END { if (n) print \"\" }' \"\$T\""
   "case|\"\$CLI\" case --to upper \"\$T\"|uconv -x Any-Upper < \"\$T\""
   "remove-accents|\"\$CLI\" remove-accents \"\$T\"|uconv -x '::NFD; ::[:Nonspacing Mark:] Remove; ::NFC;' < \"\$T\""
   "small-sort|for f in \"\$SMALL\"/*; do \"\$CLI\" sort \"\$f\"; done|for f in \"\$SMALL\"/*; do LC_ALL=C sort \"\$f\"; done"

@@ -3,7 +3,7 @@
 #include "cli/blocks_read_ahead.h"
 #include "cli/command_line_host.h"
 #include "cli/line_block_reader.h"
-#include "cli/native_arguments.h"
+#include "cli/streamed_input.h"
 #include "cli/text_streams.h"
 #include "cli/tool_runner.h"
 #include "common/failure.h"
@@ -13,13 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <new>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace lexiweave {
 
@@ -80,19 +73,6 @@ BlockResult runOnBlock(const CommandLineRequest &request, QString block)
     // Never refused: a block is not empty, and the tool is chosen.
     const RunOutcome outcome = RunCommand().run(host, request.tool);
     return {host.takeResults(), outcome.kind != RunOutcome::Kind::Done};
-}
-
-// Every block's text and result take about the same room again: the
-// allocator keeps it for the next block instead of handing it back to the
-// system, which would clear its pages afresh each time (most of the time of
-// a block run otherwise).
-void keepRoomForTheNextBlock()
-{
-#ifdef __GLIBC__
-    constexpr int keptBytes = 64 << 20;
-    mallopt(M_MMAP_THRESHOLD, keptBytes);
-    mallopt(M_TRIM_THRESHOLD, keptBytes);
-#endif
 }
 
 // Runs the blocks in order and writes their results joined, as the run on
@@ -198,29 +178,6 @@ private:
     bool m_jointOwed = false; // after an empty first piece
     bool m_wroteText = false; // joined by nothing: a final break is due
 };
-
-// True when a FILE is the regular file that standard output or error
-// appends to (`lexiweave-cli case log.txt >> log.txt`): read while written
-// to, it would never end. Read whole first, it ends as it always did.
-bool readsWhereItWrites(const QStringList &files)
-{
-    struct stat written[2];
-    for (int handle : {STDOUT_FILENO, STDERR_FILENO}) {
-        if (::fstat(handle, &written[handle - STDOUT_FILENO]) != 0)
-            written[handle - STDOUT_FILENO].st_ino = 0;
-    }
-    for (const QString &file : files) {
-        struct stat read;
-        const int found = file == u"-" ? ::fstat(STDIN_FILENO, &read) : ::stat(nativeName(file).constData(), &read);
-        if (found != 0 || !S_ISREG(read.st_mode))
-            continue;
-        for (const struct stat &output : written) {
-            if (output.st_ino == read.st_ino && output.st_dev == read.st_dev)
-                return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "common/failure.h"
 #include "tools/tool_catalogue.h"
 #include "tools/tool_host.h"
 
 #include <QMap>
+
+#include <new>
 
 namespace lexiweave {
 
@@ -59,5 +62,21 @@ inline const QString outOfMemoryText = QStringLiteral("out of memory");
 
 // Writes "lexiweave-cli: TOOL: TEXT" as one line to standard error.
 void printProblem(QStringView toolShortName, const QString &text);
+
+// Runs `body`; false when a file could not be read or written, or memory
+// ran out, which is then told as one line on standard error.
+template<typename Body>
+bool runsWithoutFailure(QStringView toolShortName, Body &&body)
+{
+    try {
+        body();
+        return true;
+    } catch (const Failure &failure) {
+        printProblem(toolShortName, failure.description());
+    } catch (const std::bad_alloc &) {
+        printProblem(toolShortName, outOfMemoryText);
+    }
+    return false;
+}
 
 } // namespace lexiweave

@@ -15,6 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace lexiweave {
 
 namespace {
@@ -237,6 +241,35 @@ std::optional<QString> StreamedInput::next()
             return text;
         m_file.reset();
     }
+}
+
+void keepRoomForTheNextBlock()
+{
+#ifdef __GLIBC__
+    constexpr int keptBytes = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, keptBytes);
+    mallopt(M_TRIM_THRESHOLD, keptBytes);
+#endif
+}
+
+bool readsWhereItWrites(const QStringList &files)
+{
+    struct stat written[2];
+    for (int handle : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fstat(handle, &written[handle - STDOUT_FILENO]) != 0)
+            written[handle - STDOUT_FILENO].st_ino = 0;
+    }
+    for (const QString &file : files) {
+        struct stat read;
+        const int found = file == u"-" ? ::fstat(STDIN_FILENO, &read) : ::stat(nativeName(file).constData(), &read);
+        if (found != 0 || !S_ISREG(read.st_mode))
+            continue;
+        for (const struct stat &output : written) {
+            if (output.st_ino == read.st_ino && output.st_dev == read.st_dev)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace lexiweave

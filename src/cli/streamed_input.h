@@ -56,4 +56,15 @@ private:
     std::optional<LineBreakStyle> m_lineBreaks;
 };
 
+// Every block's text and result take about the same room again: the
+// allocator keeps it for the next block instead of handing it back to the
+// system, which would clear its pages afresh each time (most of the time of
+// a block run otherwise). Called once by a run that reads blocks.
+void keepRoomForTheNextBlock();
+
+// True when a FILE is the regular file that standard output or error
+// appends to (`lexiweave-cli case log.txt >> log.txt`): read while written
+// to, it would never end. Read whole first, it ends as it always did.
+bool readsWhereItWrites(const QStringList &files);
+
 } // namespace lexiweave

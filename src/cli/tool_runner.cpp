@@ -7,6 +7,7 @@
 #include "cli/native_arguments.h"
 #include "cli/standard_streams.h"
 #include "cli/text_streams.h"
+#include "cli/two_text_runner.h"
 #include "common/failure.h"
 #include "dediacrit/accent_removal.h"
 #include "tools/counting_tools.h"
@@ -162,6 +163,8 @@ int runTool(const CommandLineRequest &request)
 
     if (!request.inPlace && runsInBlocks(request))
         return runInBlocks(request, request.outputFile);
+    if (!request.inPlace && runsOnTwoStreams(request))
+        return runOnTwoStreams(request, request.outputFile);
     if (!request.inPlace)
         return runOn(request, request.inputFiles, request.outputFile, false);
 

@@ -41,19 +41,19 @@ QString askOneLine(ToolRun &run, int line, const Question &question)
     return answer;
 }
 
-void appendPiece(Procedure &procedure, QString &results, std::initializer_list<QStringView> parts,
+void appendPiece(Procedure &procedure, ResultsBox &results, std::initializer_list<QStringView> parts,
                  AppendLines lines)
 {
     // Appended, not assigned, so that room made beforehand is kept.
     const auto appendParts = [&] {
         for (QStringView part : parts)
-            results.append(part);
+            results.text().append(part);
     };
     if (procedure.test(lines.test, [&] { return results.isEmpty(); })) {
         procedure.step(lines.firstWrite, appendParts);
     } else {
         procedure.step(lines.laterWrite, [&] {
-            results.append(crlf);
+            results.text().append(crlf);
             appendParts();
         });
     }

@@ -96,11 +96,45 @@ struct AppendLines
     int laterWrite;
 };
 
+// The Results box as a tool fills it. The window keeps its whole text; the
+// command line hands on what was written as it is made (handOn), and the
+// box then still counts as holding it, as the window's would.
+class ResultsBox
+{
+public:
+    explicit ResultsBox(QString &text) : m_text(text) {}
+
+    bool isEmpty() const { return !m_handedOn && m_text.isEmpty(); }
+    // What was written since the last hand-on.
+    QString &text() { return m_text; }
+    // Gives what was written since the last call to `write`, then forgets it
+    // (keeping its room for what comes next).
+    template<typename Write>
+    void handOn(Write &&write)
+    {
+        if (m_text.isEmpty())
+            return;
+        m_handedOn = true;
+        write(QStringView(m_text));
+        m_text.resize(0);
+    }
+
+private:
+    QString &m_text;
+    bool m_handedOn = false;
+};
+
 // Results append rule: into an empty box the piece replaces it (so empty
 // pieces vanish while the box is empty); otherwise CR LF and the piece follow.
 // A piece made of several parts is written part by part, never built first.
-void appendPiece(Procedure &procedure, QString &results, std::initializer_list<QStringView> parts,
+void appendPiece(Procedure &procedure, ResultsBox &results, std::initializer_list<QStringView> parts,
                  AppendLines lines);
+inline void appendPiece(Procedure &procedure, QString &results, std::initializer_list<QStringView> parts,
+                        AppendLines lines)
+{
+    ResultsBox box(results);
+    appendPiece(procedure, box, parts, lines);
+}
 inline void appendPiece(Procedure &procedure, QString &results, QStringView piece, AppendLines lines)
 {
     appendPiece(procedure, results, {piece}, lines);

@@ -1,6 +1,5 @@
 #include "tools/two_text_tools.h"
 
-#include "tools/line_rules.h"
 #include "common/text_room.h"
 
 namespace lexiweave {
@@ -36,6 +35,37 @@ static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoT
     });
 }
 
+void LineComparison::compare(QStringView first, QStringView second)
+{
+    const qsizetype position = m_position++;
+    if (!m_procedure.test(194, [&] { return second == first; }))
+        return;
+    if (m_procedure.test(196, [&] { return m_results.isEmpty(); })) {
+        m_procedure.step(198, [&] {
+            m_results.text() = QStringLiteral("Identical lines: ").append(QString::number(position));
+        });
+    } else {
+        m_procedure.step(200, [&] { m_results.text().append(u',').append(QString::number(position)); });
+    }
+}
+
+void LineMerge::pair(QStringView first, QStringView second)
+{
+    if (m_procedure.test(262, [&] { return m_results.isEmpty(); })) {
+        m_procedure.step(264, [&] { m_results.text().append(first).append(crlf).append(second); });
+    } else {
+        m_procedure.step(266, [&] { m_results.text().append(crlf).append(first).append(crlf).append(second); });
+    }
+}
+
+void LineMerge::rest(QStringView line, bool fromFirst)
+{
+    if (m_procedure.test(272, [&] { return fromFirst; }))
+        appendPiece(m_procedure, m_results, {line}, {274, 274, 274});
+    else
+        appendPiece(m_procedure, m_results, {line}, {276, 276, 276});
+}
+
 void compareTextLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
@@ -48,19 +78,12 @@ void compareTextLines(ToolRun &run)
     else
         procedure.step(190, [&] { last = texts.firstLines - 1; });
 
+    ResultsBox results(run.results);
+    LineComparison comparison(procedure, results);
     auto a = TextLines(texts.first).begin();
     auto b = TextLines(texts.second).begin();
-    for (qsizetype i = 0; i <= last; ++i, ++a, ++b) {
-        if (procedure.test(194, [&] { return *b == *a; })) {
-            if (procedure.test(196, [&] { return run.results.isEmpty(); })) {
-                procedure.step(198, [&] {
-                    run.results = QStringLiteral("Identical lines: ").append(QString::number(i));
-                });
-            } else {
-                procedure.step(200, [&] { run.results.append(u',').append(QString::number(i)); });
-            }
-        }
-    }
+    for (qsizetype i = 0; i <= last; ++i, ++a, ++b)
+        comparison.compare(*a, *b);
 }
 
 void mergeTextLineByLine(ToolRun &run)
@@ -79,24 +102,17 @@ void mergeTextLineByLine(ToolRun &run)
         procedure.step(258, [&] { restFromFirst = false; });
     }
 
+    ResultsBox results(run.results);
+    LineMerge merge(procedure, results);
     auto a = TextLines(texts.first).begin();
     auto b = TextLines(texts.second).begin();
-    for (qsizetype i = 0; i < pairs; ++i, ++a, ++b) {
-        if (procedure.test(262, [&] { return run.results.isEmpty(); })) {
-            procedure.step(264, [&] { run.results.append(*a).append(crlf).append(*b); });
-        } else {
-            procedure.step(266, [&] { run.results.append(crlf).append(*a).append(crlf).append(*b); });
-        }
-    }
+    for (qsizetype i = 0; i < pairs; ++i, ++a, ++b)
+        merge.pair(*a, *b);
 
     auto &longer = restFromFirst ? a : b;
     const qsizetype longerLines = restFromFirst ? texts.firstLines : texts.secondLines;
-    for (qsizetype i = pairs; i < longerLines; ++i, ++longer) {
-        if (procedure.test(272, [&] { return restFromFirst; }))
-            appendPiece(procedure, run.results, *longer, {274, 274, 274});
-        else
-            appendPiece(procedure, run.results, *longer, {276, 276, 276});
-    }
+    for (qsizetype i = pairs; i < longerLines; ++i, ++longer)
+        merge.rest(*longer, restFromFirst);
 }
 
 } // namespace lexiweave

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -292,27 +291,11 @@ void CliBlocksTest::linesComeOutAsTheyGoIn()
     QFETCH(QList<QByteArray>, expected);
     QFETCH(QByteArray, expectedErr);
 
-    QProcess cli;
-    cli.start(cliProgram(), tool);
-    QVERIFY(cli.waitForStarted());
-    for (qsizetype step = 0; step < written.size(); ++step) {
-        QCOMPARE(cli.write(written[step]), written[step].size());
-        QVERIFY(cli.waitForBytesWritten());
-        QByteArray out;
-        // Waits without end (the test's own limit ends a run that hangs):
-        // the line must come while the input stays open.
-        while (out.size() < expected[step].size()) {
-            if (!cli.waitForReadyRead(-1))
-                QFAIL("the program ended or closed its output");
-            out += cli.readAllStandardOutput();
-        }
-        QCOMPARE(out, expected[step]);
-    }
-    cli.closeWriteChannel();
-    QVERIFY(cli.waitForFinished());
-    QCOMPARE(cli.readAllStandardOutput(), QByteArray());
-    QCOMPARE(cli.readAllStandardError(), expectedErr);
-    QCOMPARE(cli.exitCode(), 0);
+    const PipedRun run = runCliWritingInTurn(tool, written, expected);
+    QCOMPARE(run.outs, expected);
+    QCOMPARE(run.end.out, QByteArray());
+    QCOMPARE(run.end.err, expectedErr);
+    QCOMPARE(run.end.exitCode, 0);
 }
 
 void CliBlocksTest::failedWriteEndsTheRunWhileInputStaysOpen()

@@ -60,6 +60,30 @@ CliRun runCliWithEnvironment(const QStringList &arguments, const QByteArray &sta
     return finish(process, standardInput);
 }
 
+PipedRun runCliWritingInTurn(const QStringList &arguments, const QList<QByteArray> &written,
+                             const QList<QByteArray> &expected, const QString &workingFolder)
+{
+    PipedRun run;
+    QProcess cli;
+    cli.setWorkingDirectory(workingFolder);
+    cli.start(cliProgram(), arguments);
+    if (!cli.waitForStarted())
+        return run;
+    for (qsizetype step = 0; step < written.size(); ++step) {
+        if (cli.write(written[step]) != written[step].size() || !cli.waitForBytesWritten())
+            return run;
+        QByteArray out;
+        while (out.size() < expected.value(step).size()) {
+            if (!cli.waitForReadyRead(-1))
+                return run;
+            out += cli.readAllStandardOutput();
+        }
+        run.outs.append(out);
+    }
+    run.end = finish(cli, {});
+    return run;
+}
+
 CliRun runCliScript(const QString &script, const QString &workingFolder)
 {
     QProcess process;

@@ -31,6 +31,22 @@ CliRun runCliAt(const QString &program, const QStringList &arguments, const QByt
 CliRun runCliWithEnvironment(const QStringList &arguments, const QByteArray &standardInput,
                              const QStringList &variables);
 
+// What lexiweave-cli wrote while its standard input stayed open, a write at
+// a time, and how the run ended once the input was closed.
+struct PipedRun
+{
+    QList<QByteArray> outs;
+    CliRun end; // its output: what came after the input was closed
+};
+
+// Runs lexiweave-cli and writes each of `written` into its standard input in
+// turn, each time reading its output until it gave as many bytes as the
+// same place of `expected` holds (nothing, when that is empty), however long
+// that takes: the test's own limit ends a run that hangs. Stops early when
+// the program ends or closes its output.
+PipedRun runCliWritingInTurn(const QStringList &arguments, const QList<QByteArray> &written,
+                             const QList<QByteArray> &expected, const QString &workingFolder = {});
+
 // Runs a shell script, with $CLI naming the program, for what only a shell
 // can set up: closed or redirected streams, resource limits, names that are
 // not UTF-8. Standard input is empty.

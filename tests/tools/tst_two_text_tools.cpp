@@ -1,5 +1,6 @@
 #include "support/scripted_host.h"
 #include "tools/run_command.h"
+#include "tools/two_text_tools.h"
 
 #include <QTest>
 
@@ -14,6 +15,8 @@ class TwoTextToolsTest : public QObject
 private slots:
     void results_data();
     void results();
+    void rulesTakeALineAtATime_data();
+    void rulesTakeALineAtATime();
     void secondTextIsAskedWithItsTitle_data();
     void secondTextIsAskedWithItsTitle();
     void veryDifferentLengths_data();
@@ -80,6 +83,45 @@ void TwoTextToolsTest::results()
     QCOMPARE(host.reports, QList<ErrorReport>());
     QCOMPARE(host.messages, QStringList{"Done."});
     QVERIFY(host.prompts.isEmpty());
+}
+
+void TwoTextToolsTest::rulesTakeALineAtATime_data()
+{
+    results_data();
+}
+
+// The rules as the command line runs them on texts it reads as they come:
+// a pair of lines at a time, then the rest of the longer text, what was
+// written handed on after every line. Together it is the window's result.
+void TwoTextToolsTest::rulesTakeALineAtATime()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, input);
+    QFETCH(QString, second);
+    QFETCH(QString, expected);
+
+    const QStringList first = input.split(QStringLiteral("\r\n"));
+    const QStringList others = second.isEmpty() ? QStringList() : second.split(QStringLiteral("\r\n"));
+    Procedure procedure(ProcedurePath::Form1_PushButton2_Click, [](const ErrorReport &report) {
+        QFAIL(qPrintable(report.description));
+    });
+    QString made;
+    ResultsBox box(made);
+    QString handedOn;
+    const auto handOn = [&] { box.handOn([&](QStringView text) { handedOn.append(text); }); };
+    LineComparison comparison(procedure, box);
+    LineMerge merging(procedure, box);
+    for (qsizetype i = 0; i < std::max(first.size(), others.size()); ++i) {
+        if (tool == compare && i < first.size() && i < others.size())
+            comparison.compare(first[i], others[i]);
+        else if (tool == merge && i < first.size() && i < others.size())
+            merging.pair(first[i], others[i]);
+        else if (tool == merge)
+            merging.rest(i < first.size() ? first[i] : others[i], i < first.size());
+        handOn();
+    }
+    QCOMPARE(handedOn, expected);
+    QCOMPARE(box.isEmpty(), expected.isEmpty());
 }
 
 void TwoTextToolsTest::secondTextIsAskedWithItsTitle_data()

@@ -1,0 +1,32 @@
+#include "cli/streamed_lines.h"
+
+namespace lexiweave {
+
+bool StreamedLines::readBlock()
+{
+    std::optional<QString> block = m_input.next();
+    // An empty first block alone is an empty text; followed by more, it is
+    // an empty first line.
+    if (!std::exchange(m_started, true) && block && block->isEmpty()) {
+        std::optional<QString> more = m_input.next();
+        block = more ? std::optional(crlf.toString().append(*more)) : std::nullopt;
+    }
+    if (!block) {
+        m_ended = true;
+        return false;
+    }
+    m_block = std::move(*block);
+    m_line = TextLines::Iterator(m_block);
+    return true;
+}
+
+std::optional<QStringView> StreamedLines::next()
+{
+    if (m_line == std::default_sentinel && (m_ended || !readBlock()))
+        return std::nullopt;
+    const QStringView line = *m_line;
+    ++m_line;
+    return line;
+}
+
+} // namespace lexiweave
