@@ -1,5 +1,6 @@
 #include "cli/blocks_read_ahead.h"
 
+#include "cli/command_line_host.h"
 #include "cli/line_block_reader.h"
 #include "cli/streamed_input.h"
 
@@ -17,14 +18,15 @@ constexpr std::size_t blocksAhead = 2;
 
 BlocksReadAhead::BlocksReadAhead(const QStringList &files, QStringView toolShortName, bool quiet,
                                  qsizetype blockBytes)
+    : m_toolShortName(toolShortName)
 {
     try {
-        m_reader = std::jthread([this, files, toolShortName, quiet, blockBytes](std::stop_token stop) {
-            StreamedInput input(files, toolShortName, quiet, blockBytes, stop);
+        m_reader = std::jthread([this, files, quiet, blockBytes](std::stop_token stop) {
+            StreamedInput input(files, quiet, blockBytes, stop);
             readAll(input, stop);
         });
     } catch (const std::system_error &) {
-        m_here = std::make_unique<StreamedInput>(files, toolShortName, quiet, blockBytes);
+        m_here = std::make_unique<StreamedInput>(files, quiet, blockBytes);
     }
 }
 
@@ -38,7 +40,7 @@ void BlocksReadAhead::readAll(StreamedInput &input, const std::stop_token &stop)
             std::unique_lock lock(m_mutex);
             if (!m_changed.wait(lock, stop, [this] { return m_ready.size() < blocksAhead; }))
                 return;
-            m_ready.push_back({std::move(*text), input.lineBreaks()});
+            m_ready.push_back({{std::move(*text), input.lineBreaks()}, input.takeNotices()});
             m_changed.notify_all();
         }
     } catch (const ReadingStopped &) {
@@ -47,6 +49,7 @@ void BlocksReadAhead::readAll(StreamedInput &input, const std::stop_token &stop)
         failure = std::current_exception();
     }
     std::lock_guard lock(m_mutex);
+    m_noticedAtTheEnd = input.takeNotices();
     m_failure = failure;
     m_ended = true;
     m_changed.notify_all();
@@ -55,7 +58,14 @@ void BlocksReadAhead::readAll(StreamedInput &input, const std::stop_token &stop)
 std::optional<InputBlock> BlocksReadAhead::next()
 {
     if (m_here) {
-        std::optional<QString> text = m_here->next();
+        std::optional<QString> text;
+        try {
+            text = m_here->next();
+        } catch (...) {
+            tell(m_here->takeNotices());
+            throw;
+        }
+        tell(m_here->takeNotices());
         if (!text)
             return std::nullopt;
         return InputBlock{std::move(*text), m_here->lineBreaks()};
@@ -63,14 +73,23 @@ std::optional<InputBlock> BlocksReadAhead::next()
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
     if (!m_ready.empty()) {
-        InputBlock block = std::move(m_ready.front());
+        auto [block, notices] = std::move(m_ready.front());
         m_ready.pop_front();
         m_changed.notify_all();
-        return block;
+        lock.unlock();
+        tell(notices);
+        return std::move(block);
     }
+    tell(std::exchange(m_noticedAtTheEnd, {}));
     if (m_failure)
         std::rethrow_exception(std::exchange(m_failure, nullptr));
     return std::nullopt;
+}
+
+void BlocksReadAhead::tell(const QStringList &notices) const
+{
+    for (const QString &notice : notices)
+        printProblem(m_toolShortName, notice);
 }
 
 } // namespace lexiweave

@@ -30,6 +30,8 @@ struct InputBlock
 // The blocks of the FILEs (as StreamedInput reads them), read and decoded on
 // a second thread while this one works on the last: reading and the tool
 // each have a core. A few blocks at most wait, so memory stays bounded.
+// What the reading notices is said on standard error as its block is taken,
+// so that it comes in the same order as without the thread.
 // When no second thread can be had, the blocks are read here as they are
 // asked for. Ending early (a failed tool) stops the reading within its
 // next wait for input.
@@ -47,11 +49,15 @@ public:
 
 private:
     void readAll(StreamedInput &input, const std::stop_token &stop);
+    void tell(const QStringList &notices) const;
 
+    QStringView m_toolShortName;
     std::mutex m_mutex;
     std::condition_variable_any m_changed;
-    std::deque<InputBlock> m_ready;
+    // Each block with what was noticed before it.
+    std::deque<std::pair<InputBlock, QStringList>> m_ready;
     bool m_ended = false;
+    QStringList m_noticedAtTheEnd;
     std::exception_ptr m_failure;
     std::unique_ptr<StreamedInput> m_here; // without a second thread
     std::jthread m_reader; // last: stopped and joined before the rest goes

@@ -139,9 +139,8 @@ struct StreamedInput::OpenFile
     QString wholeText; // of a file read whole, until handed out
 };
 
-StreamedInput::StreamedInput(QStringList files, QStringView toolShortName, bool quiet, qsizetype blockBytes,
-                             std::stop_token stop)
-    : m_files(std::move(files)), m_toolShortName(toolShortName), m_quiet(quiet), m_blockBytes(blockBytes),
+StreamedInput::StreamedInput(QStringList files, bool quiet, qsizetype blockBytes, std::stop_token stop)
+    : m_files(std::move(files)), m_quiet(quiet), m_blockBytes(blockBytes),
       m_stop(std::move(stop))
 {
 }
@@ -170,7 +169,7 @@ void StreamedInput::openNextFile()
         // whole reading decodes faster, as it reads it.
         InputFileText input = readInputFile(name);
         if (input.notUtf8At >= 0 && !m_quiet)
-            printProblem(m_toolShortName, windows1252Notice(name, input.notUtf8At));
+            m_notices.append(windows1252Notice(name, input.notUtf8At));
         if (!m_lineBreaks)
             m_lineBreaks = input.lineBreaks;
         m_file->readWhole = true;
@@ -182,7 +181,7 @@ void StreamedInput::openNextFile()
     if (const qint64 notUtf8At = firstByteNotUtf8(handle, shown, status.st_size); notUtf8At >= 0) {
         m_file->utf8 = false;
         if (!m_quiet)
-            printProblem(m_toolShortName, windows1252Notice(name, notUtf8At));
+            m_notices.append(windows1252Notice(name, notUtf8At));
     }
 }
 
@@ -196,7 +195,7 @@ QString StreamedInput::decoded(const QByteArray &bytes)
         file.utf8 = false;
         if (!m_quiet) {
             const qint64 notUtf8At = file.reader.offset() - bytes.size() + wellFormedUtf8Prefix(bytes);
-            printProblem(m_toolShortName, windows1252Notice(file.name, notUtf8At));
+            m_notices.append(windows1252Notice(file.name, notUtf8At));
         }
     }
     return decodeTextBytesAs(bytes, TextEncoding::Windows1252, ReadBreaks::CrLf);

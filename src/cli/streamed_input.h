@@ -21,15 +21,14 @@ namespace lexiweave {
 // show only at its end: one that is not UTF-8 throughout is read as
 // Windows-1252 block by block. A file of one line longer than a block, and
 // a file or stream that begins with a UTF-16 mark, are read whole, as one
-// block. A stream that turns out not to be
-// UTF-8 is read as Windows-1252 from the block where it shows, said on
-// standard error as for a file.
+// block. A stream that turns out not to be UTF-8 is read as Windows-1252
+// from the block where it shows, noticed as for a file.
 class StreamedInput
 {
 public:
     // A stop asked for through `stop` ends a wait for input (ReadingStopped).
-    StreamedInput(QStringList files, QStringView toolShortName, bool quiet, qsizetype blockBytes,
-                  std::stop_token stop = {});
+    // With `quiet`, a FILE read as Windows-1252 is not noticed.
+    StreamedInput(QStringList files, bool quiet, qsizetype blockBytes, std::stop_token stop = {});
     ~StreamedInput();
 
     // The next block: its lines joined by CR LF, without a final break (an
@@ -38,6 +37,10 @@ public:
     std::optional<QString> next();
     // The style of the first line break read so far.
     std::optional<LineBreakStyle> lineBreaks() const { return m_lineBreaks; }
+    // What the reading has to say since the last call (a FILE read as
+    // Windows-1252), for standard error: said by whoever takes the blocks,
+    // in their order, whichever thread read them.
+    QStringList takeNotices() { return std::exchange(m_notices, {}); }
 
 private:
     struct OpenFile;
@@ -47,13 +50,13 @@ private:
     QString decoded(const QByteArray &bytes);
 
     QStringList m_files;
-    QStringView m_toolShortName;
     bool m_quiet;
     qsizetype m_blockBytes;
     std::stop_token m_stop;
     qsizetype m_nextFile = 0;
     std::unique_ptr<OpenFile> m_file;
     std::optional<LineBreakStyle> m_lineBreaks;
+    QStringList m_notices;
 };
 
 // Every block's text and result take about the same room again: the

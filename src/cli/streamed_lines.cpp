@@ -4,18 +4,21 @@ namespace lexiweave {
 
 bool StreamedLines::readBlock()
 {
-    std::optional<QString> block = m_input.next();
+    std::optional<InputBlock> block = m_input.next();
     // An empty first block alone is an empty text; followed by more, it is
     // an empty first line.
-    if (!std::exchange(m_started, true) && block && block->isEmpty()) {
-        std::optional<QString> more = m_input.next();
-        block = more ? std::optional(crlf.toString().append(*more)) : std::nullopt;
+    if (!std::exchange(m_started, true) && block && block->text.isEmpty()) {
+        std::optional<InputBlock> more = m_input.next();
+        if (more)
+            more->text.prepend(crlf);
+        block = std::move(more);
     }
     if (!block) {
         m_ended = true;
         return false;
     }
-    m_block = std::move(*block);
+    m_lineBreaks = block->lineBreaks;
+    m_block = std::move(block->text);
     m_line = TextLines::Iterator(m_block);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "cli/command_line_host.h"
 #include "cli/line_block_reader.h"
 #include "cli/native_arguments.h"
+#include "cli/streamed_input.h"
 #include "cli/streamed_lines.h"
 #include "cli/text_streams.h"
 #include "cli/tool_runner.h"
