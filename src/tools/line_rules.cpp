@@ -41,15 +41,16 @@ QString askOneLine(ToolRun &run, int line, const Question &question)
     return answer;
 }
 
-void appendPiece(Procedure &procedure, QString &results, std::initializer_list<QStringView> parts,
-                 AppendLines lines)
+void appendPiece(ToolRun &run, std::initializer_list<QStringView> parts, AppendLines lines)
 {
+    Procedure &procedure = run.procedure;
+    QString &results = run.results;
     // Appended, not assigned, so that room made beforehand is kept.
     const auto appendParts = [&] {
         for (QStringView part : parts)
             results.append(part);
     };
-    if (procedure.test(lines.test, [&] { return results.isEmpty(); })) {
+    if (procedure.test(lines.test, [&] { return results.isEmpty() && !run.soFar.hasResults; })) {
         procedure.step(lines.firstWrite, appendParts);
     } else {
         procedure.step(lines.laterWrite, [&] {

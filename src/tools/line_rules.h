@@ -98,12 +98,12 @@ struct AppendLines
 
 // Results append rule: into an empty box the piece replaces it (so empty
 // pieces vanish while the box is empty); otherwise CR LF and the piece follow.
-// A piece made of several parts is written part by part, never built first.
-void appendPiece(Procedure &procedure, QString &results, std::initializer_list<QStringView> parts,
-                 AppendLines lines);
-inline void appendPiece(Procedure &procedure, QString &results, QStringView piece, AppendLines lines)
+// The box holds the results before the input too (`run.soFar`). A piece
+// made of several parts is written part by part, never built first.
+void appendPiece(ToolRun &run, std::initializer_list<QStringView> parts, AppendLines lines);
+inline void appendPiece(ToolRun &run, QStringView piece, AppendLines lines)
 {
-    appendPiece(procedure, results, {piece}, lines);
+    appendPiece(run, {piece}, lines);
 }
 
 } // namespace lexiweave

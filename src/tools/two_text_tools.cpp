@@ -93,9 +93,9 @@ void mergeTextLineByLine(ToolRun &run)
     const qsizetype longerLines = restFromFirst ? texts.firstLines : texts.secondLines;
     for (qsizetype i = pairs; i < longerLines; ++i, ++longer) {
         if (procedure.test(272, [&] { return restFromFirst; }))
-            appendPiece(procedure, run.results, *longer, {274, 274, 274});
+            appendPiece(run, *longer, {274, 274, 274});
         else
-            appendPiece(procedure, run.results, *longer, {276, 276, 276});
+            appendPiece(run, *longer, {276, 276, 276});
     }
 }
 
