@@ -145,8 +145,9 @@ public:
         return runHeld();
     }
 
-    // After the last block (or a failure): the final break, the output put in place.
-    void finish(bool succeeded)
+    // After the last block (or a failure): the final break, the output put
+    // in place. False when the tool failed on the lines held till the end.
+    bool finish(bool succeeded)
     {
         if (succeeded && m_held && !(!m_ranAny && m_held->isEmpty()))
             succeeded = runHeld();
@@ -162,6 +163,7 @@ public:
         }
         if (succeeded || m_request.partial || !stream().replacesAFile())
             stream().finish();
+        return succeeded;
     }
 
 private:
@@ -321,8 +323,7 @@ int runInBlocks(const CommandLineRequest &request, const QString &output)
                 return Failed;
             }
         }
-        run.finish(true);
-        return Success;
+        return run.finish(true) ? Success : Failed;
     } catch (const Failure &failure) {
         printProblem(toolName, failure.description());
     } catch (const std::bad_alloc &) {

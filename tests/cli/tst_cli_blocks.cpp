@@ -172,6 +172,9 @@ void CliBlocksTest::blocksCarryOnFromTheLinesBefore_data()
     QTest::newRow("column, without the column after empty values")
         << column << QList<QByteArray>{"a,\n,\nnone\n"} << 1;
     QTest::newRow("column, two empty lines") << column << QList<QByteArray>{"\n\n"} << 1;
+    // Without a line break the lines wait for the end, where the column is found missing.
+    QTest::newRow("column, one line without the column") << column << QList<QByteArray>{"none"} << 1;
+    QTest::newRow("column, no line break in any FILE") << column << QList<QByteArray>{"a,b", "none"} << 1;
     QTest::newRow("column, a later FILE without the column") << column << QList<QByteArray>{"a,b\n", "c,d\nnone"}
                                                               << 1;
     QTest::newRow("column, the step named") << column + QStringList{"--debug"}
