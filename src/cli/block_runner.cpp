@@ -75,7 +75,8 @@ class BlockHost : public CommandLineHost
 {
 public:
     BlockHost(const CommandLineRequest &request, QString block, TextSoFar &soFar)
-        : CommandLineHost(*request.tool, std::move(block), request.answers, QString(), {false, request.debug, QString()}),
+        : CommandLineHost(*request.tool, std::move(block), request.answers, QString(),
+                          {false, request.debug, QString()}),
           m_soFar(soFar)
     {
     }

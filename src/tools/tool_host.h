@@ -46,8 +46,9 @@ struct TextSoFar
 // its widgets, the command line over files and options, tests with scripted
 // answers. The run command calls it from one thread, one call at a time; a
 // call returns only when the user is done with it (a modal prompt, report or
-// dialog). Apart from what the results setter receives, a host keeps nothing
-// the tools hand it: every text is passed by value and owned by the caller.
+// dialog). Apart from what the results setter and setTextSoFar receive, a
+// host keeps nothing the tools hand it: every text is passed by value and
+// owned by the caller.
 class ToolHost
 {
 public:
