@@ -8,6 +8,7 @@
 #include "cli/tool_runner.h"
 #include "common/failure.h"
 #include "dediacrit/accent_removal.h"
+#include "tools/line_rules.h"
 #include "tools/run_command.h"
 
 #include <algorithm>
@@ -18,31 +19,41 @@ namespace lexiweave {
 
 namespace {
 
-// What stands between the results of two consecutive blocks.
-struct BlockJoint
-{
-    QStringView shortName;
-    QStringView joint;
+// How the results of consecutive blocks make the whole result.
+enum class Joining {
+    ByLineBreak, // each block's results are lines of their own, joined by CR LF
+    ByNothing,   // the blocks' results joined as they are (remove-line-breaks)
+    CarriedOn,   // each block carries on from the text before it (line numbers, the results so far)
+    Summed,      // each block adds to the figures so far: the last block's results are the whole result
 };
 
-// The tools whose rules take each line on its own: a line gives one piece
-// of the result (or none), and the pieces are joined by CR LF (remove-line-
-// breaks: by nothing). Those that count lines, report a line's number or
-// hold every line (number, count, column, sort, dedupe) are not here.
-constexpr std::array<BlockJoint, 8> blockTools{{
-    {u"prefix-suffix", u"\r\n"},
-    {u"remove-empty", u"\r\n"},
-    {u"remove-containing", u"\r\n"},
-    {u"case", u"\r\n"},
-    {u"remove-accents", u"\r\n"},
-    {u"break-every", u"\r\n"},
-    {u"break-after", u"\r\n"},
-    {u"remove-line-breaks", u""},
+struct BlockTool
+{
+    QStringView shortName;
+    Joining joining;
+};
+
+// The tools whose rules take the lines in order: a line gives one piece of
+// the result (or none), on its own or with what the lines before it left
+// (TextSoFar). Those that hold every line (sort, dedupe) or need a second
+// text (compare, merge) are not here.
+constexpr std::array<BlockTool, 11> blockTools{{
+    {u"prefix-suffix", Joining::ByLineBreak},
+    {u"remove-empty", Joining::ByLineBreak},
+    {u"remove-containing", Joining::ByLineBreak},
+    {u"case", Joining::ByLineBreak},
+    {u"remove-accents", Joining::ByLineBreak},
+    {u"break-every", Joining::ByLineBreak},
+    {u"break-after", Joining::ByLineBreak},
+    {u"remove-line-breaks", Joining::ByNothing},
+    {u"number", Joining::CarriedOn},
+    {u"column", Joining::CarriedOn},
+    {u"count", Joining::Summed},
 }};
 
-const BlockJoint *blockJointOf(QStringView shortName)
+const BlockTool *blockToolOf(QStringView shortName)
 {
-    for (const BlockJoint &tool : blockTools) {
+    for (const BlockTool &tool : blockTools) {
         if (tool.shortName == shortName)
             return &tool;
     }
@@ -51,11 +62,23 @@ const BlockJoint *blockJointOf(QStringView shortName)
 
 // A block is never an empty input: an empty text there is one empty line,
 // which the tool works on as the window does on a line of a longer text.
+// The text before the block comes from the blocks before, and goes on to
+// the next.
 class BlockHost : public CommandLineHost
 {
 public:
-    using CommandLineHost::CommandLineHost;
+    BlockHost(const CommandLineRequest &request, QString block, TextSoFar &soFar)
+        : CommandLineHost(*request.tool, std::move(block), request.answers, QString(),
+                          {false, request.debug, QString()}),
+          m_soFar(soFar)
+    {
+    }
     bool inputIsEmpty() const override { return false; }
+    TextSoFar textSoFar() const override { return m_soFar; }
+    void setTextSoFar(const TextSoFar &soFar) override { m_soFar = soFar; }
+
+private:
+    TextSoFar &m_soFar;
 };
 
 struct BlockResult
@@ -64,12 +87,13 @@ struct BlockResult
     bool failed = false;
 };
 
-// The one call into the engine: the tool on one block, as on a whole text.
-BlockResult runOnBlock(const CommandLineRequest &request, QString block)
+// The one call into the engine: the tool on one block, as on a whole text
+// that `soFar` comes before.
+BlockResult runOnBlock(const CommandLineRequest &request, QString block, TextSoFar &soFar)
 {
     if (request.tool->shortName == u"remove-accents")
         return {removeAccents(withLoneSurrogatesReplaced(std::move(block)))};
-    BlockHost host(*request.tool, std::move(block), request.answers, QString(), {false, request.debug, QString()});
+    BlockHost host(request, std::move(block), soFar);
     // Never refused: a block is not empty, and the tool is chosen.
     const RunOutcome outcome = RunCommand().run(host, request.tool);
     return {host.takeResults(), outcome.kind != RunOutcome::Kind::Done};
@@ -81,7 +105,7 @@ class JoinedRun
 {
 public:
     JoinedRun(const CommandLineRequest &request, const QString &output)
-        : m_request(request), m_output(output), m_joint(blockJointOf(request.tool->shortName)->joint)
+        : m_request(request), m_output(output), m_joining(blockToolOf(request.tool->shortName)->joining)
     {
     }
 
@@ -89,7 +113,7 @@ public:
     bool add(QString block, std::optional<LineBreakStyle> inputBreaks)
     {
         if (m_held)
-            m_held->append(QStringView(u"\r\n")).append(block);
+            m_held->append(crlf).append(block);
         else
             m_held = std::move(block);
         m_inputBreaks = inputBreaks;
@@ -102,15 +126,25 @@ public:
         return runHeld();
     }
 
-    // After the last block (or a failure): the final break, the output put in place.
-    void finish(bool succeeded)
+    // After the last block (or a failure): the final break, the output put
+    // in place. False when the tool failed on the lines held till the end.
+    bool finish(bool succeeded)
     {
         if (succeeded && m_held && !(!m_ranAny && m_held->isEmpty()))
             succeeded = runHeld();
-        if (m_joint.isEmpty() && m_wroteText)
-            stream().write(u"\r\n");
+        if (m_joining == Joining::ByNothing && m_wroteText)
+            stream().write(crlf);
+        // The figures are out once they are whole; those of no block at all
+        // are an empty input's.
+        if (m_joining == Joining::Summed && succeeded) {
+            const QString result = m_ranAny ? m_lastResults : emptyInputResult(*m_request.tool);
+            stream().write(result);
+            if (!result.isEmpty())
+                stream().write(crlf);
+        }
         if (succeeded || m_request.partial || !stream().replacesAFile())
             stream().finish();
+        return succeeded;
     }
 
 private:
@@ -128,10 +162,31 @@ private:
     {
         QString block = *std::exchange(m_held, std::nullopt);
         m_ranAny = true;
-        const BlockResult result = runOnBlock(m_request, block);
+        if (m_joining == Joining::CarriedOn || m_joining == Joining::Summed) {
+            const bool resultsBefore = m_soFar.hasResults;
+            const BlockResult result = runOnBlock(m_request, std::move(block), m_soFar);
+            if (m_joining == Joining::CarriedOn)
+                writeCarriedOn(result.text, resultsBefore);
+            else
+                m_lastResults = result.text;
+            return !result.failed;
+        }
+        TextSoFar alone;
+        const BlockResult result = runOnBlock(m_request, block, alone);
         if (hasPieces(result, block))
             writePieces(result.text);
         return !result.failed;
+    }
+
+    // Results that carry on from those before begin with the CR LF that
+    // joins them, which went out already as the line break of the results
+    // before: a line is out once its input line was read.
+    void writeCarriedOn(const QString &text, bool resultsBefore)
+    {
+        if (text.isEmpty())
+            return;
+        stream().write(resultsBefore ? QStringView(text).sliced(crlf.size()) : QStringView(text));
+        stream().write(crlf);
     }
 
     // A block's pieces, joined. Each piece's joint goes out with it, as its
@@ -141,7 +196,7 @@ private:
     // joint the final break waits for the end.
     void writePieces(const QString &text)
     {
-        if (m_joint.isEmpty()) {
+        if (m_joining == Joining::ByNothing) {
             m_wroteText = m_wroteText || !text.isEmpty();
             stream().write(text);
             return;
@@ -151,28 +206,31 @@ private:
             return;
         }
         if (std::exchange(m_jointOwed, false))
-            stream().write(m_joint);
+            stream().write(crlf);
         stream().write(text);
-        stream().write(m_joint);
+        stream().write(crlf);
     }
 
     // An empty result is either no piece or one empty piece; the tool tells
     // which on the block twice over (nothing, or one joint).
     bool hasPieces(const BlockResult &result, const QString &block)
     {
-        if (!result.text.isEmpty() || m_joint.isEmpty() || result.failed)
+        if (!result.text.isEmpty() || m_joining == Joining::ByNothing || result.failed)
             return !result.text.isEmpty();
         QString twice = block;
-        twice.append(QStringView(u"\r\n")).append(block);
-        return !runOnBlock(m_request, std::move(twice)).text.isEmpty();
+        twice.append(crlf).append(block);
+        TextSoFar alone;
+        return !runOnBlock(m_request, std::move(twice), alone).text.isEmpty();
     }
 
     const CommandLineRequest &m_request;
     const QString &m_output;
-    QStringView m_joint;
+    Joining m_joining;
     std::optional<QString> m_held; // lines not run yet
     std::optional<LineBreakStyle> m_inputBreaks;
     std::optional<TextOutput> m_stream; // opened at the first write
+    TextSoFar m_soFar; // carried on or summed: the text before the next block
+    QString m_lastResults; // summed: the results up to the last block
     bool m_ranAny = false;
     bool m_anyPieces = false;
     bool m_jointOwed = false; // after an empty first piece
@@ -183,7 +241,7 @@ private:
 
 bool runsInBlocks(const CommandLineRequest &request)
 {
-    if (request.exact || request.inPlace || request.encoding || !blockJointOf(request.tool->shortName)
+    if (request.exact || request.inPlace || request.encoding || !blockToolOf(request.tool->shortName)
         || streamBlockBytes() == 0 || readsWhereItWrites(request.inputFiles))
         return false;
     const QStringView shortName = request.tool->shortName;
@@ -223,8 +281,7 @@ int runInBlocks(const CommandLineRequest &request, const QString &output)
                 return Failed;
             }
         }
-        run.finish(true);
-        return Success;
+        return run.finish(true) ? Success : Failed;
     } catch (const Failure &failure) {
         printProblem(toolName, failure.description());
     } catch (const std::bad_alloc &) {

@@ -5,8 +5,9 @@
 namespace lexiweave {
 
 // True when the request's tool runs on the command line block by block: a
-// tool whose result on a text is its results on consecutive blocks of whole
-// lines of it, joined; never with --exact, --in-place or --encoding.
+// tool whose result on a text is made of its results on consecutive blocks
+// of whole lines of it, each block run with what the text before it came
+// to; never with --exact, --in-place or --encoding.
 bool runsInBlocks(const CommandLineRequest &request);
 
 // Runs such a tool over the inputs a block at a time, each block's result

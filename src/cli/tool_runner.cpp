@@ -93,7 +93,7 @@ int runOn(const CommandLineRequest &request, const QStringList &files, const QSt
         }
         // Empty input is an ordinary input for a filter.
         if (!request.exact && input.text.isEmpty()) {
-            const QString result = tool.shortName == u"count" ? countsText(0, 0, 0) : QString();
+            const QString result = emptyInputResult(tool);
             form.finalBreak = !result.isEmpty();
             writeOutputText(result, form, output);
             return Success;
@@ -139,6 +139,11 @@ bool isRegularFile(const QString &file)
 }
 
 } // namespace
+
+QString emptyInputResult(const CatalogueEntry &tool)
+{
+    return tool.shortName == u"count" ? countsText(TextCounts()) : QString();
+}
 
 int usageFailure(const QString &reason)
 {

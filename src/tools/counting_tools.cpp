@@ -71,10 +71,17 @@ static qint64 countCharacters(QStringView text)
     return characters;
 }
 
-QString countsText(qint64 characters, qint64 words, qint64 lines)
+QString countsText(const TextCounts &counts)
 {
     return QStringLiteral("Number Of Characters : %1\r\nNumber Of Words : %2\r\nNumber Of Lines : %3")
-        .arg(QString::number(characters), QString::number(words), QString::number(lines));
+        .arg(QString::number(counts.characters), QString::number(counts.words), QString::number(counts.lines));
+}
+
+// A run of spaces or a surrogate pair never spans the CR LF between the two
+// texts, and that CR LF is one line break and one word separator more.
+TextCounts joinedCounts(const TextCounts &first, const TextCounts &second)
+{
+    return {first.characters + second.characters, first.words + second.words, first.lines + second.lines};
 }
 
 void countCharactersWordsLines(ToolRun &run)
@@ -82,9 +89,14 @@ void countCharactersWordsLines(ToolRun &run)
     Procedure &procedure = run.procedure;
     QString text;
     procedure.step(206, [&] { text = run.host.inputText(); });
-    qint64 words = 0;
-    procedure.step(208, [&] { words = countWords(text); });
-    procedure.step(214, [&] { run.results = countsText(countCharacters(text), words, lineCount(text)); });
+    TextCounts counts;
+    procedure.step(208, [&] { counts.words = countWords(text); });
+    procedure.step(214, [&] {
+        counts.characters = countCharacters(text);
+        counts.lines = lineCount(text);
+        run.soFar.counts = joinedCounts(run.soFar.counts, counts);
+        run.results = countsText(run.soFar.counts);
+    });
 }
 
 // The piece of `line` at `position` when it is cut at every occurrence of
@@ -123,15 +135,16 @@ void extractDelimitedColumn(ToolRun &run)
     });
     const InputText input = readInputText(run, 222, 0);
     const TextSearch search(delimiter);
-    qsizetype lineNumber = 0;
+    qsizetype lineNumber = run.soFar.lines;
     for (QStringView line : input.lines()) {
         QStringView value;
         // A line without the column ends the pass: reported once, the values
         // written so far stay.
         if (!procedure.step(222, [&] { value = columnValue(line, search, position, ++lineNumber); }))
             break;
-        appendPiece(procedure, run.results, value, {222, 222, 222});
+        appendPiece(run, value, {222, 222, 222});
     }
+    run.soFar.lines = lineNumber;
 }
 
 void convertLetterCase(ToolRun &run)

@@ -6,7 +6,9 @@ namespace lexiweave {
 
 void countCharactersWordsLines(ToolRun &run);
 // The count tool's result for these figures.
-QString countsText(qint64 characters, qint64 words, qint64 lines);
+QString countsText(const TextCounts &counts);
+// The figures of two texts joined by one CR LF, from theirs.
+TextCounts joinedCounts(const TextCounts &first, const TextCounts &second);
 void extractDelimitedColumn(ToolRun &run);
 void convertLetterCase(ToolRun &run);
 

@@ -51,7 +51,7 @@ void addLineBreaksAfterText(ToolRun &run)
     for (;;) {
         const qsizetype found = search.indexIn(input, pieceStart);
         const qsizetype pieceEnd = found < 0 ? input.size() : found + search.patternSize();
-        appendPiece(procedure, run.results, QStringView(input).sliced(pieceStart, pieceEnd - pieceStart),
+        appendPiece(run, QStringView(input).sliced(pieceStart, pieceEnd - pieceStart),
                     {150, 152, 154});
         if (found < 0)
             break;
@@ -124,7 +124,7 @@ void addLineBreaksEveryCount(ToolRun &run)
     const simd::Kernels &kernels = simd::kernels();
     for (qsizetype start = 0; start < input.size();) {
         const qsizetype end = pieceEnd(input, start, count, kernels);
-        appendPiece(procedure, run.results, QStringView(input).sliced(start, end - start), {164, 166, 168});
+        appendPiece(run, QStringView(input).sliced(start, end - start), {164, 166, 168});
         start = end;
     }
 }

@@ -97,12 +97,17 @@ struct AppendLines
 };
 
 // The Results box as a tool fills it. The window keeps its whole text; the
-// command line hands on what was written as it is made (handOn), and the
-// box then still counts as holding it, as the window's would.
+// command line hands on what was written as it is made (handOn), or runs a
+// tool on a piece of a text after results of the pieces before it
+// (`holdsEarlierResults`), and the box then still counts as holding them,
+// as the window's would.
 class ResultsBox
 {
 public:
-    explicit ResultsBox(QString &text) : m_text(text) {}
+    explicit ResultsBox(QString &text, bool holdsEarlierResults = false)
+        : m_text(text), m_handedOn(holdsEarlierResults)
+    {
+    }
 
     bool isEmpty() const { return !m_handedOn && m_text.isEmpty(); }
     // What was written since the last hand-on.
@@ -121,7 +126,7 @@ public:
 
 private:
     QString &m_text;
-    bool m_handedOn = false;
+    bool m_handedOn;
 };
 
 // Results append rule: into an empty box the piece replaces it (so empty
@@ -129,15 +134,16 @@ private:
 // A piece made of several parts is written part by part, never built first.
 void appendPiece(Procedure &procedure, ResultsBox &results, std::initializer_list<QStringView> parts,
                  AppendLines lines);
-inline void appendPiece(Procedure &procedure, QString &results, std::initializer_list<QStringView> parts,
-                        AppendLines lines)
+// The same into a run's results; the box holds the results before its
+// input too (`run.soFar`).
+inline void appendPiece(ToolRun &run, std::initializer_list<QStringView> parts, AppendLines lines)
 {
-    ResultsBox box(results);
-    appendPiece(procedure, box, parts, lines);
+    ResultsBox box(run.results, run.soFar.hasResults);
+    appendPiece(run.procedure, box, parts, lines);
 }
-inline void appendPiece(Procedure &procedure, QString &results, QStringView piece, AppendLines lines)
+inline void appendPiece(ToolRun &run, QStringView piece, AppendLines lines)
 {
-    appendPiece(procedure, results, {piece}, lines);
+    appendPiece(run, {piece}, lines);
 }
 
 } // namespace lexiweave

@@ -14,22 +14,31 @@ namespace lexiweave {
 
 void addPrefixSuffix(ToolRun &run)
 {
-    Procedure &procedure = run.procedure;
     const QString prefix =
         askOneLine(run, 120, {u"prefix", QStringLiteral("Add this prefix to each line of text"), QStringLiteral("Prefix")});
     const QString suffix =
         askOneLine(run, 122, {u"suffix", QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix")});
     const InputText input = readInputText(run, 124, prefix.size() + suffix.size());
     for (QStringView line : input.lines())
-        appendPiece(procedure, run.results, {prefix, line, suffix}, {128, 130, 132});
+        appendPiece(run, {prefix, line, suffix}, {128, 130, 132});
 }
 
-// The decimal digits of 1, 2, 3, … counted up in place: no conversion per line.
+// The decimal digits of the numbers after `before`, counted up in place: no
+// conversion per line.
 class LineNumber
 {
 public:
+    explicit LineNumber(qint64 before) : m_value(before)
+    {
+        for (; before > 0; before /= 10)
+            m_digits[--m_first] = char16_t(u'0' + before % 10);
+    }
+
+    qint64 value() const { return m_value; }
+
     QStringView next()
     {
+        ++m_value;
         qsizetype at = m_digits.size() - 1;
         while (at >= m_first && m_digits[at] == u'9')
             m_digits[at--] = u'0';
@@ -44,15 +53,16 @@ private:
     // Enough for any count of lines a qsizetype can hold.
     std::array<char16_t, std::numeric_limits<quint64>::digits10 + 1> m_digits{};
     qsizetype m_first = qsizetype(m_digits.size());
+    qint64 m_value;
 };
 
 void numberEachLine(ToolRun &run)
 {
-    Procedure &procedure = run.procedure;
     const InputText input = readInputText(run, 282, std::numeric_limits<qint64>::digits10 + 1);
-    LineNumber number;
+    LineNumber number(run.soFar.lines);
     for (QStringView line : input.lines())
-        appendPiece(procedure, run.results, {number.next(), line}, {286, 288, 290});
+        appendPiece(run, {number.next(), line}, {286, 288, 290});
+    run.soFar.lines = number.value();
 }
 
 void removeDuplicateLines(ToolRun &run)
@@ -66,7 +76,7 @@ void removeDuplicateLines(ToolRun &run)
             procedure.step(304, [&] { seen.add(line); });
     }
     for (QStringView member : seen.members())
-        appendPiece(procedure, run.results, member, {310, 312, 314});
+        appendPiece(run, member, {310, 312, 314});
 }
 
 // The terminated-line rule: each kept line followed by CR LF, the final CR LF removed.

@@ -53,11 +53,13 @@ RunOutcome RunCommand::run(ToolHost &host, const CatalogueEntry *tool)
     } else {
         procedure.step(116, [&] { host.setResultsText(QString()); });
 
-        ToolRun run{host, procedure, QString()};
+        ToolRun run{host, procedure, QString(), host.textSoFar()};
         runTool(run, *tool);
 
         // Common exit.
         procedure.step(388, [&] { host.setResultsText(run.results); });
+        run.soFar.hasResults = run.soFar.hasResults || !run.results.isEmpty();
+        host.setTextSoFar(run.soFar);
         outcome.kind = outcome.reports.isEmpty() ? RunOutcome::Kind::Done : RunOutcome::Kind::Failed;
         outcome.message = QStringLiteral("Done.");
     }

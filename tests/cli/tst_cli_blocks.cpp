@@ -10,9 +10,11 @@ using namespace lexiweave;
 
 // The tools that lexiweave-cli runs block by block: cut into blocks of
 // whole lines at many places (LEXIWEAVE_CLI_BLOCK_BYTES), read from files
-// or a pipe, their output is the whole-text run's (block size 0) to the
-// byte; a line written into a pipe comes out before the next is written;
-// and a read that fails half-way keeps what was written and fails the run.
+// or a pipe, their output, messages and status are the whole-text run's
+// (block size 0) to the byte, also where the lines before a block decide
+// (numbers, a missing column, count's figures); a line written into a pipe
+// comes out before the next is written; and a read or a tool that fails
+// half-way keeps what was written and fails the run.
 class CliBlocksTest : public QObject
 {
     Q_OBJECT
@@ -21,8 +23,12 @@ private slots:
     void init();
     void blocksGiveTheWholeResult_data();
     void blocksGiveTheWholeResult();
+    void blocksCarryOnFromTheLinesBefore_data();
+    void blocksCarryOnFromTheLinesBefore();
     void largeTextInBlocks_data();
     void largeTextInBlocks();
+    void largeFileWithinAMemoryLimit_data();
+    void largeFileWithinAMemoryLimit();
     void encodingsInBlocks_data();
     void encodingsInBlocks();
     void fileEncodingFoundBeforeTheFirstBlock_data();
@@ -32,6 +38,8 @@ private slots:
     void failedWriteEndsTheRunWhileInputStaysOpen();
     void readFailingHalfWay_data();
     void readFailingHalfWay();
+    void columnMissingInALaterBlock_data();
+    void columnMissingInALaterBlock();
 
 private:
     QString file(const QString &name) const { return m_folder->filePath(name); }
@@ -61,6 +69,9 @@ QList<std::pair<const char *, QStringList>> blockTools()
         {"break-every", {"break-every", "--every", "3"}},
         {"break-after", {"break-after", "--after", "a"}},
         {"remove-line-breaks", {"remove-line-breaks"}},
+        {"number", {"number"}},
+        {"count", {"count"}},
+        {"column 0", {"column", "--delimiter", " ", "--column", "0"}},
     };
 }
 
@@ -117,6 +128,7 @@ void CliBlocksTest::blocksGiveTheWholeResult_data()
         {"several files", {"a", "", "b\n\n", "c"}},
         {"one empty line, then a file", {"\n", "x\n"}},
         {"line breaks only in a later file", {"aa", "b\r\nc"}},
+        {"empty input", {""}},
     };
     for (const auto &[toolName, tool] : blockTools()) {
         for (const auto &[textName, files] : texts)
@@ -143,6 +155,66 @@ void CliBlocksTest::blocksGiveTheWholeResult()
     compareRuns(runInBlocks(3, tool + piped, files.last()), whole);
 }
 
+void CliBlocksTest::blocksCarryOnFromTheLinesBefore_data()
+{
+    QTest::addColumn<QStringList>("tool");
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<int>("wholeStatus");
+
+    const QStringList number{"number"};
+    QTest::newRow("number, past 9 and 10 lines") << number << QList<QByteArray>{QByteArray("x\n").repeated(12)} << 0;
+    QTest::newRow("number, lines before in other files") << number << QList<QByteArray>{"a\nb", "\n", "c"} << 0;
+
+    const QStringList column{"column", "--delimiter", ",", "--column", "1"};
+    QTest::newRow("column, empty values first and between")
+        << column << QList<QByteArray>{"a,\nb,\nc,d\ne,\nf,g\n"} << 0;
+    QTest::newRow("column, only empty values") << column << QList<QByteArray>{"a,\nb,\n"} << 0;
+    QTest::newRow("column, CR alone") << column << QList<QByteArray>{"a,b\rc,\re,f\r"} << 0;
+    QTest::newRow("column, a line without the column in a later block")
+        << column << QList<QByteArray>{"a,b\nc,d\nnone\ne,f\n"} << 1;
+    QTest::newRow("column, the first line without the column") << column << QList<QByteArray>{"none\na,b\n"} << 1;
+    QTest::newRow("column, without the column after empty values")
+        << column << QList<QByteArray>{"a,\n,\nnone\n"} << 1;
+    QTest::newRow("column, two empty lines") << column << QList<QByteArray>{"\n\n"} << 1;
+    // Without a line break the lines wait for the end, where the column is found missing.
+    QTest::newRow("column, one line without the column") << column << QList<QByteArray>{"none"} << 1;
+    QTest::newRow("column, no line break in any FILE") << column << QList<QByteArray>{"a,b", "none"} << 1;
+    QTest::newRow("column, a later FILE without the column") << column << QList<QByteArray>{"a,b\n", "c,d\nnone"}
+                                                              << 1;
+    QTest::newRow("column, the step named") << column + QStringList{"--debug"}
+                                            << QList<QByteArray>{"a,b\nnone\n"} << 1;
+
+    const QStringList count{"count"};
+    QTest::newRow("count, runs of spaces at line ends")
+        << count << QList<QByteArray>{"a   \n   b\n\n     \nc d  \n"} << 0;
+    QTest::newRow("count, characters outside the BMP")
+        << count << QList<QByteArray>{"\xF0\x9F\x98\x80 x\n\xF0\x9F\x98\x80\n"} << 0;
+    QTest::newRow("count, ASCII, then not UTF-8") << count << QList<QByteArray>{"abc \nd\xE9" "f\n"} << 0;
+    QTest::newRow("count, UTF-16 with a lone surrogate")
+        << count << QList<QByteArray>{QByteArray("\xFF\xFE" "a\0\n\0\0\xD8\n\0b\0", 12)} << 0;
+}
+
+void CliBlocksTest::blocksCarryOnFromTheLinesBefore()
+{
+    QFETCH(QStringList, tool);
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(int, wholeStatus);
+
+    const QStringList names = writeFiles(files);
+    QVERIFY(!names.isEmpty());
+    const CliRun whole = runInBlocks(0, tool + names);
+    QCOMPARE(whole.exitCode, wholeStatus);
+    // A block for each line.
+    compareRuns(runInBlocks(1, tool + names), whole);
+    // The last FILE from a pipe, which a notice names otherwise.
+    QStringList piped = names;
+    piped.last() = QStringLiteral("-");
+    const CliRun wholeFromPipe = runInBlocks(0, tool + piped, files.last());
+    QCOMPARE(wholeFromPipe.exitCode, wholeStatus);
+    compareRuns(runInBlocks(1, tool + piped, files.last()), wholeFromPipe);
+    compareRuns(runInBlocks(3, tool + piped, files.last()), wholeFromPipe);
+}
+
 void CliBlocksTest::largeTextInBlocks_data()
 {
     QTest::addColumn<QStringList>("tool");
@@ -165,6 +237,34 @@ void CliBlocksTest::largeTextInBlocks()
     QCOMPARE(whole.exitCode, 0);
     compareRuns(runInBlocks(blockBytes, tool + names), whole);
     compareRuns(runInBlocks(blockBytes, tool, text), whole);
+}
+
+void CliBlocksTest::largeFileWithinAMemoryLimit_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("expectedOut");
+
+    // 124 MB of lines, whose text alone would take twice that: the limit
+    // leaves room for a few blocks, not for the whole text.
+    QTest::newRow("number") << "\"$CLI\" number in.txt | tail -n 1" << QByteArray("1500000015000000\n");
+    QTest::newRow("column") << "\"$CLI\" column --delimiter 5 --column 0 in.txt | tail -n 1" << QByteArray("1\n");
+    QTest::newRow("count") << "\"$CLI\" count in.txt"
+                           << QByteArray("Number Of Characters : 108888897\nNumber Of Words : 15000000\n"
+                                         "Number Of Lines : 15000000\n");
+}
+
+void CliBlocksTest::largeFileWithinAMemoryLimit()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit here allows");
+#endif
+    QFETCH(QString, command);
+    QFETCH(QByteArray, expectedOut);
+
+    const CliRun result =
+        runCliScript(QStringLiteral("seq 1 15000000 > in.txt; ulimit -v 300000; ") + command, m_folder->path());
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out, expectedOut);
 }
 
 void CliBlocksTest::encodingsInBlocks_data()
@@ -282,6 +382,12 @@ void CliBlocksTest::linesComeOutAsTheyGoIn_data()
                                            << QList<QByteArray>{"\xC3\x89\n", "\xC3\x89\n"}
                                            << QByteArray("lexiweave-cli: case: standard input: read as "
                                                          "Windows-1252: byte 3 is not UTF-8\n");
+    QTest::newRow("number") << QStringList{"number"} << QList<QByteArray>{"a\n", "\n", "b\n"}
+                            << QList<QByteArray>{"1a\n", "2\n", "3b\n"} << QByteArray();
+    // An empty value first waits for one that is not; one after it is out at once.
+    QTest::newRow("column") << QStringList{"column", "--delimiter", ",", "--column", "1"}
+                            << QList<QByteArray>{"x,\n", "y,z\n", "w,\n", "v,u\n"}
+                            << QList<QByteArray>{"", "z\n", "\n", "u\n"} << QByteArray();
 }
 
 void CliBlocksTest::linesComeOutAsTheyGoIn()
@@ -356,6 +462,38 @@ void CliBlocksTest::readFailingHalfWay()
     // Nothing is left beside the output file.
     for (const QString &name : QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden))
         QVERIFY2(name == u"a.txt" || name == u"out.txt" || name == u"w.txt", qPrintable(name));
+}
+
+void CliBlocksTest::columnMissingInALaterBlock_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("expectedOut");
+
+    QTest::newRow("what came before is written") << "\"$CLI\" column --delimiter , --column 1 c.txt; echo $?"
+                                                 << QByteArray("b\nd\n1\n");
+    QTest::newRow("-o keeps the old file")
+        << "\"$CLI\" column --delimiter , --column 1 c.txt -o out.txt; echo $?; cat out.txt" << QByteArray("1\nold");
+    QTest::newRow("--partial puts what was made in its place")
+        << "\"$CLI\" column --delimiter , --column 1 c.txt -o out.txt --partial; echo $?; cat out.txt"
+        << QByteArray("1\nb\nd\n");
+}
+
+void CliBlocksTest::columnMissingInALaterBlock()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, expectedOut);
+
+    // The whole text, then a block for each line.
+    for (int blockBytes : {0, 1}) {
+        const QString setUp = QStringLiteral("export LEXIWEAVE_CLI_BLOCK_BYTES=%1; "
+                                             "printf 'a,b\\nc,d\\nnone\\ne,f\\n' > c.txt; printf old > out.txt; ")
+                                  .arg(blockBytes);
+        const CliRun result = runCliScript(setUp + command, m_folder->path());
+        QCOMPARE(result.err, QByteArray("lexiweave-cli: column: line 3 has no column 1 (columns count from 0)\n"));
+        QCOMPARE(result.out, expectedOut);
+        for (const QString &name : QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(name == u"c.txt" || name == u"out.txt", qPrintable(name));
+    }
 }
 
 QTEST_GUILESS_MAIN(CliBlocksTest)

@@ -84,8 +84,10 @@ void CliFailuresTest::outOfMemory_data()
 
     QTest::newRow("reading endless input") << "prlimit --as=1000000000 \"$CLI\" sort --memory 4G /dev/zero -o out.txt"
                                            << QByteArray("lexiweave-cli: sort: out of memory\n");
-    QTest::newRow("reading a large file") << "seq 1 15000000 > in.txt; prlimit --as=300000000 \"$CLI\" count in.txt -o out.txt"
-                                          << QByteArray("lexiweave-cli: count: out of memory\n");
+    // Read whole: block by block, count takes a file of any size.
+    QTest::newRow("reading a large file")
+        << "seq 1 15000000 > in.txt; LEXIWEAVE_CLI_BLOCK_BYTES=0 prlimit --as=300000000 \"$CLI\" count in.txt -o out.txt"
+        << QByteArray("lexiweave-cli: count: out of memory\n");
     QTest::newRow("in the middle of a tool")
         << "seq -f 'line %08g of the test file' 1 1500000 > in.txt; prlimit --as=400000000 \"$CLI\" sort --memory 4G in.txt -o out.txt"
         << QByteArray("lexiweave-cli: sort: out of memory\n");
