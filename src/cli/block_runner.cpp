@@ -261,33 +261,27 @@ int runInBlocks(const CommandLineRequest &request, const QString &output)
 {
     const QStringView toolName = request.tool->shortName;
     keepRoomForTheNextBlock();
-    try {
+    bool succeeded = false;
+    runsWithoutFailure(toolName, [&] {
         JoinedRun run(request, output);
         BlocksReadAhead input(request.inputFiles, toolName, request.quiet, streamBlockBytes());
         for (;;) {
             std::optional<InputBlock> block;
-            try {
-                block = input.next();
-            } catch (const Failure &failure) {
-                // What was written stays; the output ends as after a failed tool.
-                printProblem(toolName, failure.description());
+            // When reading fails, what was written stays; the output ends as after a failed tool.
+            if (!runsWithoutFailure(toolName, [&] { block = input.next(); })) {
                 run.finish(false);
-                return Failed;
+                return;
             }
             if (!block)
                 break;
             if (!run.add(std::move(block->text), block->lineBreaks)) {
                 run.finish(false);
-                return Failed;
+                return;
             }
         }
-        return run.finish(true) ? Success : Failed;
-    } catch (const Failure &failure) {
-        printProblem(toolName, failure.description());
-    } catch (const std::bad_alloc &) {
-        printProblem(toolName, outOfMemoryText);
-    }
-    return Failed;
+        succeeded = run.finish(true);
+    });
+    return succeeded ? Success : Failed;
 }
 
 } // namespace lexiweave
