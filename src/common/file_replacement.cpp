@@ -97,6 +97,10 @@ bool FileReplacement::write(QByteArrayView bytes)
 
 void FileReplacement::commit()
 {
+    // A termination signal held meanwhile is the user's stop, also when the
+    // input ended at the same moment and nothing was written since.
+    if (m_writeError == 0 && heldTerminationSignal() != 0)
+        m_writeError = EINTR;
     if (m_writeError != 0)
         fail(m_writeError);
     // On the disk before it takes the old file's place: a crash right after
