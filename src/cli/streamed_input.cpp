@@ -7,6 +7,7 @@
 #include "common/file_replacement.h"
 #include "common/side_thread.h"
 #include "common/text_files.h"
+#include "common/utf8_decoding.h"
 #include "common/utf8_sequences.h"
 
 #include <QBuffer>
@@ -26,12 +27,11 @@ namespace {
 // The offset of the first byte of a regular file from `from` that is not
 // UTF-8, a sequence cut off by `to` (or the end, for -1) included; -1 when
 // there is none. Reads it a piece at a time without moving its position,
-// and looks at each piece as the decoding does, many bytes at a time.
+// and looks at each piece many bytes at a time.
 qint64 firstByteNotUtf8Between(int handle, const QString &shown, qint64 from, qint64 to)
 {
     constexpr qsizetype pieceBytes = 256 << 10;
     QByteArray piece;
-    QString decoded;
     qint64 offset = from; // of piece's first byte
     for (;;) {
         const qsizetype carried = piece.size();
@@ -48,7 +48,7 @@ qint64 firstByteNotUtf8Between(int handle, const QString &shown, qint64 from, qi
             while (whole > 0 && uchar(piece[whole - 1]) >= 0x80)
                 --whole;
         }
-        if (!decodeUtf8(QByteArrayView(piece).first(whole), ReadBreaks::AsStored, decoded))
+        if (!isUtf8(QByteArrayView(piece).first(whole)))
             return offset + wellFormedUtf8Prefix(piece);
         if (got == 0)
             return -1;

@@ -7,6 +7,7 @@
 #include "cli/streamed_lines.h"
 #include "cli/text_streams.h"
 #include "cli/tool_runner.h"
+#include "common/text_room.h"
 #include "tools/two_text_tools.h"
 
 #include <sys/stat.h>
@@ -48,6 +49,15 @@ public:
     }
 
     ResultsBox &box() { return m_box; }
+
+    // Room for `units` more at once: a pair of long lines is then written
+    // without growing by copies, into huge pages.
+    void makeRoomFor(qsizetype units)
+    {
+        const qsizetype needed = m_made.size() + units + 2 * crlf.size();
+        if (needed > m_made.capacity())
+            reserveRoom(m_made, qMax(needed, 2 * m_made.capacity()));
+    }
 
     // Writes what was made since the last call, once the output's line breaks are known.
     void writeMade()
@@ -141,6 +151,7 @@ void merge(StreamedLines &first, StreamedLines &second, Procedure &procedure, Re
                 rule.rest(*a, true);
             return;
         }
+        out.makeRoomFor(a->size() + b->size());
         rule.pair(*a, *b);
     }
     while (const std::optional<QStringView> b = nextLine(second, out))

@@ -195,6 +195,12 @@ bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text)
     return decodeText(piecesOf, bytes.size(), cut, breaks, text);
 }
 
+bool isUtf8(QByteArrayView bytes)
+{
+    const auto *const begin = reinterpret_cast<const uchar *>(bytes.data());
+    return simd::kernels().isUtf8(begin, begin + bytes.size());
+}
+
 bool decodeUtf8(const ReadAt &readAt, qint64 size, ReadBreaks breaks, QString &text)
 {
     const qint64 middle = size / 2;

@@ -19,6 +19,10 @@ enum class ReadBreaks {
 // side). Returns false, `text` unspecified, for any other bytes.
 bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text);
 
+// Whether `bytes` are UTF-8 that decodeUtf8 takes; looked at many bytes at a
+// time without being decoded, several times faster.
+bool isUtf8(QByteArrayView bytes);
+
 // Reads exactly `size` bytes at `offset` into `into`; false when it cannot.
 // Large texts are read from two threads at once.
 using ReadAt = std::function<bool(qint64 offset, char *into, qsizetype size)>;

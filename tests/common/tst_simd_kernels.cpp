@@ -18,6 +18,8 @@ private slots:
     void setsByName();
     void everySetAgreesWithPlain_data();
     void everySetAgreesWithPlain();
+    void checkingAgreesWithDecoding_data();
+    void checkingAgreesWithDecoding();
 };
 
 static const simd::Kernels &plainSet()
@@ -48,6 +50,14 @@ void SimdKernelsTest::setsByName()
     }
     QCOMPARE(&simd::kernelsNamed(""), &bestSet());
     QCOMPARE(&simd::kernelsNamed("avx-1024"), &bestSet());
+}
+
+// Whether the plain set decodes the bytes: the rules the check must keep.
+static bool decodes(const uchar *begin, const uchar *end)
+{
+    std::vector<char16_t> units(size_t(end - begin));
+    simd::Utf8Decoding decoding{begin, end, units.data(), units.data() + units.size()};
+    return plainSet().decodeUtf8(decoding, ReadBreaks::AsStored);
 }
 
 void SimdKernelsTest::everySetAgreesWithPlain_data()
@@ -122,6 +132,8 @@ void SimdKernelsTest::everySetAgreesWithPlain()
             }
         }
 
+        QVERIFY2(fast.isUtf8(begin, end) == decodes(begin, end), name);
+
         const std::vector<char16_t> units = randomRuns(random, unitPieces, size);
         const char16_t *const first = units.data();
         const char16_t *const last = first + units.size();
@@ -137,6 +149,44 @@ void SimdKernelsTest::everySetAgreesWithPlain()
         QVERIFY2(fast.crLfPairs(first, last) == plain.crLfPairs(first, last), name);
         for (const char16_t *from = first; from <= last; from += 1 + random.bounded(8))
             QVERIFY2(fast.firstCrOrSurrogate(from, last) == plain.firstCrOrSurrogate(from, last), name);
+    }
+}
+
+void SimdKernelsTest::checkingAgreesWithDecoding_data()
+{
+    QTest::addColumn<int>("set");
+    const std::span<const simd::Kernels *const> sets = simd::availableKernels();
+    for (int set = 0; set < int(sets.size()); ++set)
+        QTest::newRow(sets[size_t(set)]->name) << set;
+}
+
+// Every first byte beyond ASCII with every byte after it, and after those
+// ASCII or continuations enough for a character of up to four bytes, at each
+// place in a vector and across two: the check finds exactly the faults the
+// decoding finds.
+void SimdKernelsTest::checkingAgreesWithDecoding()
+{
+    QFETCH(int, set);
+    const simd::Kernels &kernels = *simd::availableKernels()[size_t(set)];
+    const std::vector<std::vector<uchar>> continuations = {{}, {0x80}, {0xBF, 0x80}};
+    std::vector<uchar> bytes(48);
+    for (int first = 0x80; first <= 0xFF; ++first) {
+        for (int second = 0; second <= 0xFF; ++second) {
+            for (const std::vector<uchar> &rest : continuations) {
+                for (const qsizetype at : {0, 5, 12, 13, 14, 15, 16, 31, 44}) {
+                    std::fill(bytes.begin(), bytes.end(), uchar('x'));
+                    std::vector<uchar> sequence{uchar(first), uchar(second)};
+                    sequence.insert(sequence.end(), rest.begin(), rest.end());
+                    sequence.resize(qMin(sequence.size(), bytes.size() - size_t(at)));
+                    std::copy(sequence.begin(), sequence.end(), bytes.begin() + at);
+                    const uchar *const begin = bytes.data();
+                    const uchar *const end = begin + bytes.size();
+                    if (kernels.isUtf8(begin, end) != decodes(begin, end))
+                        QFAIL(qPrintable(QStringLiteral("%1 %2 and %3 more at %4")
+                                             .arg(first, 0, 16).arg(second, 0, 16).arg(rest.size()).arg(at)));
+                }
+            }
+        }
     }
 }
 

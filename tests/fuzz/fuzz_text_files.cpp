@@ -1,6 +1,7 @@
 // The file reader against a plain decoding of its rules, in memory and
 // through real files, with line breaks as stored or made CR LF; writing the
-// text and reading it back gives it again.
+// text and reading it back gives it again; the check without decoding
+// finds what the decoding finds.
 
 #include "common/text_files.h"
 #include "common/utf8_decoding.h"
@@ -135,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = decodeTextBytes(bytes);
     fuzzCheck(size == 0 || text == expectedReading(bytes), "the bytes decode by the rules");
+    fuzzCheck(isUtf8(bytes) == strictUtf8(bytes).has_value(), "the check keeps the rules of UTF-8");
     fuzzCheck(decodeTextBytes(bytes, ReadBreaks::CrLf) == withCrLf(text), "line breaks become CR LF");
     fuzzCheck(writtenWithLf(text) == QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8(), "CR LF is written as LF");
 

@@ -2,6 +2,7 @@
 
 #include "common/simd/kernels.h"
 #include "common/simd/line_breaks.h"
+#include "common/utf8_sequences.h"
 
 #include <QChar>
 
@@ -13,6 +14,8 @@
 // they stopped, leaving the rest to the loops here (the plain set's steps go
 // nowhere):
 //   decodeRun<breaks>(Utf8Decoding)       -> Utf8Decoding
+//   passUtf8(at, end)                     -> at  (after whole characters; nullptr
+//                                                 where the bytes are ill-formed)
 //   countUnits<breaks>(at, end, units&)   -> at  (reads the byte before `at`)
 //   encodeRun<breaks>(at, end, out)       -> {at, out}
 //   countCrLfPairs(at, end, pairs&)       -> at  (reads the unit before `at`)
@@ -101,6 +104,23 @@ bool decodeWith(Utf8Decoding &decoding)
         } while (d.at < d.end && isSpecialByte<breaks>(*d.at));
     }
     return finish(true);
+}
+
+template <typename Steps>
+bool isUtf8With(const uchar *at, const uchar *const end)
+{
+    while (at < end) {
+        at = Steps::passUtf8(at, end);
+        if (at == nullptr)
+            return false;
+        if (at == end)
+            break;
+        const qsizetype length = utf8SequenceLength(at, end);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
 }
 
 // A lone LF or CR, which becomes two units where breaks become CR LF.
@@ -214,6 +234,7 @@ constexpr Kernels kernelsWith(const char *name)
             return breaks == ReadBreaks::CrLf ? decodeWith<Steps, ReadBreaks::CrLf>(decoding)
                                               : decodeWith<Steps, ReadBreaks::AsStored>(decoding);
         },
+        &isUtf8With<Steps>,
         [](const uchar *begin, const uchar *end, ReadBreaks breaks) {
             return breaks == ReadBreaks::CrLf ? utf16LengthWith<Steps, ReadBreaks::CrLf>(begin, end)
                                               : utf16LengthWith<Steps, ReadBreaks::AsStored>(begin, end);

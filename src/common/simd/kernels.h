@@ -32,6 +32,9 @@ struct Kernels
     // (utf8_decoding.h); false at the first ill-formed byte, or where the
     // units would pass `outEnd`.
     bool (*decodeUtf8)(Utf8Decoding &decoding, ReadBreaks breaks);
+    // Whether the bytes are well-formed UTF-8, as decodeUtf8 takes it:
+    // looked at without decoding them.
+    bool (*isUtf8)(const uchar *begin, const uchar *end);
     // The units that well-formed bytes decode to: one for each character's
     // first byte, one more for each character beyond U+FFFF and, where
     // breaks become CR LF, one more for each lone LF or CR.

@@ -13,6 +13,8 @@ struct PlainSteps
         return d;
     }
 
+    static const uchar *passUtf8(const uchar *at, const uchar *) { return at; }
+
     template <ReadBreaks>
     static const uchar *countUnits(const uchar *at, const uchar *, qsizetype &)
     {

@@ -43,6 +43,17 @@ struct Sse2Steps
         return d;
     }
 
+    // Passes plain ASCII sixteen bytes at a time.
+    static const uchar *passUtf8(const uchar *at, const uchar *end)
+    {
+        for (; end - at >= 16; at += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            if (const auto mask = unsigned(_mm_movemask_epi8(chunk)))
+                return at + std::countr_zero(mask);
+        }
+        return at;
+    }
+
     // Each chunk adds its matches to per-byte counters (a match is -1, so
     // subtracting it adds one), which are summed before they can overflow.
     template <ReadBreaks breaks>

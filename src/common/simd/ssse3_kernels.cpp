@@ -153,6 +153,99 @@ encodeBlocks(const char16_t *at, const char16_t *end, char *out, bool crLfAsLf)
     return {at, out};
 }
 
+// Checking UTF-8 without decoding it: every byte is looked up, by its high
+// and its low four bits and the high four bits of the byte before it, in
+// three tables of the faults that pair of bytes may show; a fault is there
+// when all three lookups name it. What pairs cannot show (the second and
+// third byte after a first byte of three or four) is checked against where
+// the bytes before say continuation bytes must be.
+namespace utf8Faults {
+constexpr std::uint8_t tooShort = 1 << 0;      // a first byte or ASCII where a continuation must be
+constexpr std::uint8_t tooLong = 1 << 1;       // a continuation after ASCII
+constexpr std::uint8_t overlong3 = 1 << 2;     // E0 80..9F
+constexpr std::uint8_t tooLarge = 1 << 3;      // above U+10FFFF: F4 90..BF, F5..FF 90..BF
+constexpr std::uint8_t surrogate = 1 << 4;     // ED A0..BF
+constexpr std::uint8_t overlong2 = 1 << 5;     // C0 and C1
+constexpr std::uint8_t overlong4OrAbove = 1 << 6; // F0 80..8F, F5..FF 80..8F
+constexpr std::uint8_t twoContinuations = 1 << 7; // allowed only where a continuation must be
+// Faults the first byte's low bits do not decide.
+constexpr std::uint8_t anyLow = tooShort | tooLong | twoContinuations;
+} // namespace utf8Faults
+
+__attribute__((target("ssse3,popcnt"))) __m128i table(std::array<std::uint8_t, 16> entries)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(entries.data()));
+}
+
+__attribute__((target("ssse3,popcnt"))) __m128i highBits(__m128i bytes)
+{
+    return _mm_and_si128(_mm_srli_epi16(bytes, 4), _mm_set1_epi8(0x0F));
+}
+
+// The faults each byte of `bytes` makes with the byte before it (`before`).
+__attribute__((target("ssse3,popcnt"))) __m128i pairFaults(__m128i bytes, __m128i before)
+{
+    using namespace utf8Faults;
+    constexpr std::uint8_t ascii = tooLong, continuation = twoContinuations;
+    const __m128i byHighBefore = _mm_shuffle_epi8(
+        table({ascii, ascii, ascii, ascii, ascii, ascii, ascii, ascii, continuation, continuation, continuation,
+               continuation, tooShort | overlong2, tooShort, tooShort | overlong3 | surrogate,
+               tooShort | tooLarge | overlong4OrAbove}),
+        highBits(before));
+    const std::uint8_t large = anyLow | tooLarge | overlong4OrAbove;
+    const __m128i byLowBefore = _mm_shuffle_epi8(
+        table({anyLow | overlong3 | overlong2 | overlong4OrAbove, anyLow | overlong2, anyLow, anyLow,
+               anyLow | tooLarge, large, large, large, large, large, large, large, large, large | surrogate, large,
+               large}),
+        _mm_and_si128(before, _mm_set1_epi8(0x0F)));
+    const std::uint8_t continuation80 = tooLong | overlong2 | twoContinuations;
+    const __m128i byHigh = _mm_shuffle_epi8(
+        table({tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort,
+               continuation80 | overlong3 | overlong4OrAbove, continuation80 | overlong3 | tooLarge,
+               continuation80 | surrogate | tooLarge, continuation80 | surrogate | tooLarge, tooShort, tooShort,
+               tooShort, tooShort}),
+        highBits(bytes));
+    return _mm_and_si128(_mm_and_si128(byHighBefore, byLowBefore), byHigh);
+}
+
+// Passes well-formed UTF-8 sixteen bytes at a time, and stops before a
+// character the last block leaves unfinished; nullptr where a fault is.
+__attribute__((target("ssse3,popcnt"))) const uchar *passUtf8Blocks(const uchar *at, const uchar *end)
+{
+    const __m128i zero = _mm_setzero_si128();
+    // The last bytes where a character of two, three and four bytes would go on past a block.
+    const __m128i lastFirstBytes = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, char(0xF0 - 1),
+                                                 char(0xE0 - 1), char(0xC0 - 1));
+    __m128i before = zero; // `at` starts a character: as if ASCII came before
+    __m128i faults = zero;
+    __m128i unfinished = zero;
+    for (; end - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        if (_mm_movemask_epi8(bytes) == 0) {
+            faults = _mm_or_si128(faults, unfinished);
+            unfinished = zero;
+        } else {
+            const __m128i pairs = pairFaults(bytes, _mm_alignr_epi8(bytes, before, 15));
+            // Second and third continuations: two or three bytes after a first byte of three or four.
+            const __m128i third = _mm_subs_epu8(_mm_alignr_epi8(bytes, before, 14), _mm_set1_epi8(char(0xE0 - 0x80)));
+            const __m128i fourth = _mm_subs_epu8(_mm_alignr_epi8(bytes, before, 13), _mm_set1_epi8(char(0xF0 - 0x80)));
+            const __m128i mustContinue = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(char(0x80)));
+            faults = _mm_or_si128(faults, _mm_xor_si128(mustContinue, pairs));
+            unfinished = _mm_subs_epu8(bytes, lastFirstBytes);
+        }
+        before = bytes;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(faults, zero)) != 0xFFFF)
+        return nullptr;
+    // The character the blocks leave unfinished is looked at again whole.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(unfinished, zero)) != 0xFFFF) {
+        do
+            --at;
+        while (isContinuation(*at));
+    }
+    return at;
+}
+
 // The SSE2 steps, with the blocks after each ASCII run.
 struct Ssse3Steps : Sse2Steps
 {
@@ -163,6 +256,8 @@ struct Ssse3Steps : Sse2Steps
         std::tie(d.at, d.out) = decodeBlocks(d.at, d.end, d.out, d.outEnd, breaks == ReadBreaks::CrLf);
         return d;
     }
+
+    static const uchar *passUtf8(const uchar *at, const uchar *end) { return passUtf8Blocks(at, end); }
 
     template <WrittenBreaks breaks>
     static std::pair<const char16_t *, char *> encodeRun(const char16_t *at, const char16_t *end, char *out)
