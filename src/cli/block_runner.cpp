@@ -11,9 +11,7 @@
 #include "tools/line_rules.h"
 #include "tools/run_command.h"
 
-#include <algorithm>
 #include <array>
-#include <new>
 
 namespace lexiweave {
 
@@ -38,7 +36,6 @@ struct BlockTool
 // (TextSoFar). Those that hold every line (sort, dedupe) or need a second
 // text (compare, merge) are not here.
 constexpr std::array<BlockTool, 11> blockTools{{
-    {u"prefix-suffix", Joining::ByLineBreak},
     {u"remove-empty", Joining::ByLineBreak},
     {u"remove-containing", Joining::ByLineBreak},
     {u"case", Joining::ByLineBreak},
@@ -46,6 +43,8 @@ constexpr std::array<BlockTool, 11> blockTools{{
     {u"break-every", Joining::ByLineBreak},
     {u"break-after", Joining::ByLineBreak},
     {u"remove-line-breaks", Joining::ByNothing},
+    // Its empty pieces vanish while the results are empty.
+    {u"prefix-suffix", Joining::CarriedOn},
     {u"number", Joining::CarriedOn},
     {u"column", Joining::CarriedOn},
     {u"count", Joining::Summed},
@@ -244,13 +243,8 @@ bool runsInBlocks(const CommandLineRequest &request)
     if (request.exact || request.inPlace || request.encoding || !blockToolOf(request.tool->shortName)
         || streamBlockBytes() == 0 || readsWhereItWrites(request.inputFiles))
         return false;
-    const QStringView shortName = request.tool->shortName;
-    // Empty pieces at a block's start would vanish, as in an empty Results box.
-    if (shortName == u"prefix-suffix")
-        return std::any_of(request.answers.begin(), request.answers.end(),
-                           [](const QString &answer) { return !answer.isEmpty(); });
     // A text with a line break in it is found across lines.
-    if (shortName == u"break-after") {
+    if (request.tool->shortName == u"break-after") {
         const QString after = request.answers.value(QStringLiteral("after"));
         return !after.contains(u'\r') && !after.contains(u'\n');
     }

@@ -62,6 +62,7 @@ QList<std::pair<const char *, QStringList>> blockTools()
     return {
         {"prefix and suffix", {"prefix-suffix", "--prefix", "<", "--suffix", ">"}},
         {"suffix alone", {"prefix-suffix", "--suffix", ";"}},
+        {"neither prefix nor suffix", {"prefix-suffix", "--prefix", ""}},
         {"remove-empty", {"remove-empty"}},
         {"remove-containing", {"remove-containing", "--containing", "DEBUG"}},
         {"upper case", {"case", "--to", "upper"}},
