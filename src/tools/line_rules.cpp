@@ -8,9 +8,14 @@ namespace lexiweave {
 qsizetype nextCrlf(QStringView text, qsizetype from)
 {
     // Looking for the CR alone is a vector search; the LF is checked after.
-    for (qsizetype at = text.indexOf(u'\r', from); at >= 0; at = text.indexOf(u'\r', at + 1)) {
-        if (at + 1 < text.size() && text[at + 1] == u'\n')
-            return at;
+    // Lines are short: the kernel's search sets up faster than the library's.
+    const simd::Kernels &kernels = simd::kernels();
+    const char16_t *const units = text.utf16();
+    const char16_t *const end = units + text.size();
+    for (const char16_t *at = kernels.firstUnit(units + from, end, u'\r'); at < end;
+         at = kernels.firstUnit(at + 1, end, u'\r')) {
+        if (at + 1 < end && at[1] == u'\n')
+            return at - units;
     }
     return -1;
 }

@@ -20,6 +20,7 @@
 //   encodeRun<breaks>(at, end, out)       -> {at, out}
 //   countCrLfPairs(at, end, pairs&)       -> at  (reads the unit before `at`)
 //   passPlainUnits(from, to)              -> from
+//   passOtherUnits(from, to, unit)        -> from
 // The pointers go in and out by value: pointers whose address is taken live
 // in memory, and as a vector or byte store may alias them, they would be
 // reloaded after each.
@@ -224,6 +225,15 @@ const char16_t *firstCrOrSurrogateWith(const char16_t *from, const char16_t *con
     return from;
 }
 
+template <typename Steps>
+const char16_t *firstUnitWith(const char16_t *from, const char16_t *const to, char16_t unit)
+{
+    from = Steps::passOtherUnits(from, to, unit);
+    while (from < to && *from != unit)
+        ++from;
+    return from;
+}
+
 // The kernels of one set: its steps inside the loops above.
 template <typename Steps>
 constexpr Kernels kernelsWith(const char *name)
@@ -244,6 +254,7 @@ constexpr Kernels kernelsWith(const char *name)
                                                : encodeWith<Steps, WrittenBreaks::AsStored>(at, end, out, lone);
         },
         &crLfPairsWith<Steps>,
+        &firstUnitWith<Steps>,
         &firstCrOrSurrogateWith<Steps>,
     };
 }

@@ -45,6 +45,8 @@ struct Kernels
                             LoneSurrogates lone);
     // How many CR LF pairs lie between `begin` and `end`.
     qsizetype (*crLfPairs)(const char16_t *begin, const char16_t *end);
+    // The first `unit` in [from, to), or `to`.
+    const char16_t *(*firstUnit)(const char16_t *from, const char16_t *to, char16_t unit);
     // The first CR or half of a surrogate pair in [from, to), or `to`.
     const char16_t *(*firstCrOrSurrogate)(const char16_t *from, const char16_t *to);
 };

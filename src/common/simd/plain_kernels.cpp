@@ -30,6 +30,8 @@ struct PlainSteps
     static const char16_t *countCrLfPairs(const char16_t *at, const char16_t *, qsizetype &) { return at; }
 
     static const char16_t *passPlainUnits(const char16_t *from, const char16_t *) { return from; }
+
+    static const char16_t *passOtherUnits(const char16_t *from, const char16_t *, char16_t) { return from; }
 };
 
 } // namespace

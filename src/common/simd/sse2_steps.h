@@ -138,6 +138,19 @@ struct Sse2Steps
         return at;
     }
 
+    // Passes the units other than `unit` eight at a time; stops at the first
+    // that is, or before the last few.
+    static const char16_t *passOtherUnits(const char16_t *from, const char16_t *to, char16_t unit)
+    {
+        const __m128i wanted = _mm_set1_epi16(short(unit));
+        for (; to - from >= 8; from += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+            if (const auto mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted))))
+                return from + std::countr_zero(mask) / 2;
+        }
+        return from;
+    }
+
     // Passes the units that are neither CR nor half of a surrogate pair
     // eight at a time; stops at the first that is.
     static const char16_t *passPlainUnits(const char16_t *from, const char16_t *to)
