@@ -3,6 +3,8 @@
 #include "common/simd/kernels.h"
 #include "common/text_room.h"
 
+#include <algorithm>
+
 namespace lexiweave {
 
 qsizetype nextCrlf(QStringView text, qsizetype from)
@@ -46,22 +48,29 @@ QString askOneLine(ToolRun &run, int line, const Question &question)
     return answer;
 }
 
+// Appends `joint` and the parts, none of which lies in `text`, growing it
+// once: parts are pieces of short lines, and each append has checks of its
+// own. Appended, not assigned, so that room made beforehand is kept.
+static void appendJoined(QString &text, QStringView joint, std::initializer_list<QStringView> parts)
+{
+    qsizetype added = joint.size();
+    for (QStringView part : parts)
+        added += part.size();
+    const qsizetype at = text.size();
+    text.resize(at + added);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data()) + at;
+    out = std::copy_n(joint.utf16(), joint.size(), out);
+    for (QStringView part : parts)
+        out = std::copy_n(part.utf16(), part.size(), out);
+}
+
 void appendPiece(Procedure &procedure, ResultsBox &results, std::initializer_list<QStringView> parts,
                  AppendLines lines)
 {
-    // Appended, not assigned, so that room made beforehand is kept.
-    const auto appendParts = [&] {
-        for (QStringView part : parts)
-            results.text().append(part);
-    };
-    if (procedure.test(lines.test, [&] { return results.isEmpty(); })) {
-        procedure.step(lines.firstWrite, appendParts);
-    } else {
-        procedure.step(lines.laterWrite, [&] {
-            results.text().append(crlf);
-            appendParts();
-        });
-    }
+    if (procedure.test(lines.test, [&] { return results.isEmpty(); }))
+        procedure.step(lines.firstWrite, [&] { appendJoined(results.text(), {}, parts); });
+    else
+        procedure.step(lines.laterWrite, [&] { appendJoined(results.text(), crlf, parts); });
 }
 
 } // namespace lexiweave
