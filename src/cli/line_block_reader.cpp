@@ -28,9 +28,10 @@ LineBlockReader::LineBlockReader(int handle, QString shownName, qsizetype blockB
 bool LineBlockReader::readMore()
 {
     const qsizetype had = m_pending.size();
-    // A long line is read in ever larger pieces, into room that grows at
-    // once by as much and takes huge pages: no copy at every read.
-    const qsizetype want = qMax(readBytes, had);
+    // What a block still lacks at once, so that little is left over after
+    // it; a long line in ever larger pieces, into room that grows at once by
+    // as much and takes huge pages: no copy at every read.
+    const qsizetype want = qMax(qMax(readBytes, m_blockBytes - had), had);
     if (m_pending.capacity() < had + want)
         reserveRoom(m_pending, 2 * (had + want));
     // A termination signal held meanwhile (while a result replaces a file),
@@ -106,9 +107,12 @@ qsizetype LineBlockReader::blockEnd()
 
 QByteArray LineBlockReader::take(qsizetype size)
 {
-    // All of it (a long line, the last block) handed over, not copied.
-    QByteArray block = size == m_pending.size() ? std::exchange(m_pending, QByteArray()) : m_pending.first(size);
-    m_pending.remove(0, size);
+    // Handed over in the room it was read into; only what was read past it,
+    // the start of a line, is copied.
+    QByteArray block = std::exchange(m_pending, QByteArray());
+    if (size < block.size())
+        m_pending = block.sliced(size);
+    block.truncate(size);
     m_offset += size;
     m_searchedTo = 0;
     return block;
