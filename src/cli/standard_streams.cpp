@@ -29,4 +29,10 @@ bool namesStandardInput(const QString &argument)
         && !S_ISREG(named.st_mode) && named.st_dev == input.st_dev && named.st_ino == input.st_ino;
 }
 
+bool inputStatus(const QString &argument, struct stat &status)
+{
+    const int found = argument == u"-" ? ::fstat(STDIN_FILENO, &status) : ::stat(nativeName(argument).constData(), &status);
+    return found == 0;
+}
+
 } // namespace lexiweave

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct stat;
+
 namespace lexiweave {
 
 // Takes the place of any of descriptors 0, 1 and 2 that the program was
@@ -15,5 +17,9 @@ void guardStandardDescriptors();
 // pipe, terminal or device (/dev/stdin, /proc/self/fd/0). A regular file can
 // be read again by its name, so it does not count.
 bool namesStandardInput(const QString &argument);
+
+// The status of what a FILE argument names, standard input for "-"; false
+// when there is none.
+bool inputStatus(const QString &argument, struct stat &status);
 
 } // namespace lexiweave

@@ -3,6 +3,7 @@
 #include "cli/command_line_host.h"
 #include "cli/input_file.h"
 #include "cli/native_arguments.h"
+#include "cli/standard_streams.h"
 #include "common/failure.h"
 #include "common/file_replacement.h"
 #include "common/side_thread.h"
@@ -260,8 +261,7 @@ bool readsWhereItWrites(const QStringList &files)
     }
     for (const QString &file : files) {
         struct stat read;
-        const int found = file == u"-" ? ::fstat(STDIN_FILENO, &read) : ::stat(nativeName(file).constData(), &read);
-        if (found != 0 || !S_ISREG(read.st_mode))
+        if (!inputStatus(file, read) || !S_ISREG(read.st_mode))
             continue;
         for (const struct stat &output : written) {
             if (output.st_ino == read.st_ino && output.st_dev == read.st_dev)

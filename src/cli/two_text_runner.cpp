@@ -2,7 +2,7 @@
 
 #include "cli/command_line_host.h"
 #include "cli/line_block_reader.h"
-#include "cli/native_arguments.h"
+#include "cli/standard_streams.h"
 #include "cli/streamed_input.h"
 #include "cli/streamed_lines.h"
 #include "cli/text_streams.h"
@@ -11,7 +11,6 @@
 #include "tools/two_text_tools.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace lexiweave {
 
@@ -26,12 +25,11 @@ bool isMerge(const CommandLineRequest &request)
 bool namedForBoth(const QStringList &files, const QString &second)
 {
     struct stat shared;
-    if (::stat(nativeName(second).constData(), &shared) != 0 || S_ISREG(shared.st_mode))
+    if (!inputStatus(second, shared) || S_ISREG(shared.st_mode))
         return false;
     for (const QString &file : files) {
         struct stat named;
-        const int found = file == u"-" ? ::fstat(STDIN_FILENO, &named) : ::stat(nativeName(file).constData(), &named);
-        if (found == 0 && named.st_dev == shared.st_dev && named.st_ino == shared.st_ino)
+        if (inputStatus(file, named) && named.st_dev == shared.st_dev && named.st_ino == shared.st_ino)
             return true;
     }
     return false;

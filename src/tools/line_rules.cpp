@@ -48,10 +48,7 @@ QString askOneLine(ToolRun &run, int line, const Question &question)
     return answer;
 }
 
-// Appends `joint` and the parts, none of which lies in `text`, growing it
-// once: parts are pieces of short lines, and each append has checks of its
-// own. Appended, not assigned, so that room made beforehand is kept.
-static void appendJoined(QString &text, QStringView joint, std::initializer_list<QStringView> parts)
+void appendJoined(QString &text, QStringView joint, std::initializer_list<QStringView> parts)
 {
     qsizetype added = joint.size();
     for (QStringView part : parts)

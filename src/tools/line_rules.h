@@ -129,6 +129,11 @@ private:
     bool m_handedOn;
 };
 
+// Appends `joint` and the parts, none of which lies in `text`, growing it
+// once: parts are pieces of short lines, and each append has checks of its
+// own. Appended, not assigned, so that room made beforehand is kept.
+void appendJoined(QString &text, QStringView joint, std::initializer_list<QStringView> parts);
+
 // Results append rule: into an empty box the piece replaces it (so empty
 // pieces vanish while the box is empty); otherwise CR LF and the piece follow.
 // A piece made of several parts is written part by part, never built first.

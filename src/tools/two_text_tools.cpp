@@ -52,9 +52,9 @@ void LineComparison::compare(QStringView first, QStringView second)
 void LineMerge::pair(QStringView first, QStringView second)
 {
     if (m_procedure.test(262, [&] { return m_results.isEmpty(); })) {
-        m_procedure.step(264, [&] { m_results.text().append(first).append(crlf).append(second); });
+        m_procedure.step(264, [&] { appendJoined(m_results.text(), {}, {first, crlf, second}); });
     } else {
-        m_procedure.step(266, [&] { m_results.text().append(crlf).append(first).append(crlf).append(second); });
+        m_procedure.step(266, [&] { appendJoined(m_results.text(), crlf, {first, crlf, second}); });
     }
 }
 
