@@ -53,11 +53,11 @@ void SimdKernelsTest::setsByName()
 }
 
 // Whether the plain set decodes the bytes: the rules the check must keep.
-static bool decodes(const uchar *begin, const uchar *end)
+static bool decodes(const uchar *begin, const uchar *end, const simd::Kernels &kernels = plainSet())
 {
     std::vector<char16_t> units(size_t(end - begin));
     simd::Utf8Decoding decoding{begin, end, units.data(), units.data() + units.size()};
-    return plainSet().decodeUtf8(decoding, ReadBreaks::AsStored);
+    return kernels.decodeUtf8(decoding, ReadBreaks::AsStored);
 }
 
 void SimdKernelsTest::everySetAgreesWithPlain_data()
@@ -86,13 +86,20 @@ static std::vector<Unit> randomRuns(QRandomGenerator &random, const std::vector<
     return drawn;
 }
 
-// Bytes: ASCII, line breaks, characters of two, three and four bytes,
-// and the faults that end a block.
-static const std::vector<std::vector<uchar>> bytePieces = {
+// Bytes: ASCII, line breaks, characters of two, three (the first and last
+// of their range, and around the surrogates) and four bytes; then the faults
+// that end a block.
+static const std::vector<std::vector<uchar>> wellFormedBytePieces = {
     {'a'}, {'b', 'c'}, {'\r', '\n'}, {'\n'}, {'\r'}, {0xC3, 0xA9}, {0xCE, 0xB1}, {0xDF, 0xBF},
-    {0xE6, 0x9D, 0xB1}, {0xF0, 0x9F, 0x98, 0x80}, {0x80}, {0xC0, 0xAF}, {0xC3}, {0xED, 0xA0, 0x80},
-    {0xF4, 0x90, 0x80, 0x80}, {0xFF},
+    {0xE6, 0x9D, 0xB1}, {0xE0, 0xA0, 0x80}, {0xED, 0x9F, 0xBF}, {0xEE, 0x80, 0x80}, {0xEF, 0xBF, 0xBF},
+    {0xF0, 0x9F, 0x98, 0x80},
 };
+static const std::vector<std::vector<uchar>> bytePieces = [] {
+    std::vector<std::vector<uchar>> pieces = wellFormedBytePieces;
+    pieces.insert(pieces.end(), {{0x80}, {0xC0, 0xAF}, {0xC3}, {0xE0, 0x9F, 0xBF}, {0xED, 0xA0, 0x80},
+                                 {0xE6, 0x9D, 'a'}, {0xF4, 0x90, 0x80, 0x80}, {0xFF}});
+    return pieces;
+}();
 
 // Units: ASCII, line breaks, two- and three-byte units, pairs and lone halves.
 static const std::vector<std::vector<char16_t>> unitPieces = {
@@ -110,29 +117,33 @@ void SimdKernelsTest::everySetAgreesWithPlain()
         const int size = int(random.bounded(round % 10 == 0 ? 600 : 70));
         const QByteArray name = QByteArray::number(round);
 
+        // Faults end the decoding early: text without them decodes whole.
         const std::vector<uchar> bytes = randomRuns(random, bytePieces, size);
-        const uchar *const begin = bytes.data();
-        const uchar *const end = begin + bytes.size();
-        for (const ReadBreaks breaks : {ReadBreaks::AsStored, ReadBreaks::CrLf}) {
-            QVERIFY2(fast.utf16Length(begin, end, breaks) == plain.utf16Length(begin, end, breaks), name);
-            // Room for every unit, or one unit short; never a unit more, so
-            // that a write past the room fails the sanitizer build.
-            const qsizetype units = plain.utf16Length(begin, end, breaks);
-            for (const qsizetype room : {units, qMax(units - 1, 0)}) {
-                std::vector<char16_t> fastUnits(static_cast<size_t>(room));
-                std::vector<char16_t> plainUnits(static_cast<size_t>(room));
-                simd::Utf8Decoding fastDecoding{begin, end, fastUnits.data(), fastUnits.data() + room};
-                simd::Utf8Decoding plainDecoding{begin, end, plainUnits.data(), plainUnits.data() + room};
-                const bool wellFormed = plain.decodeUtf8(plainDecoding, breaks);
-                QVERIFY2(fast.decodeUtf8(fastDecoding, breaks) == wellFormed, name);
-                if (wellFormed) {
-                    QVERIFY2(fastDecoding.out == fastUnits.data() + (plainDecoding.out - plainUnits.data()), name);
-                    QVERIFY2(std::equal(plainUnits.data(), plainDecoding.out, fastUnits.data()), name);
+        const std::vector<uchar> faultless = randomRuns(random, wellFormedBytePieces, size);
+        for (const std::vector<uchar> *text : {&bytes, &faultless}) {
+            const uchar *const begin = text->data();
+            const uchar *const end = begin + text->size();
+            for (const ReadBreaks breaks : {ReadBreaks::AsStored, ReadBreaks::CrLf}) {
+                QVERIFY2(fast.utf16Length(begin, end, breaks) == plain.utf16Length(begin, end, breaks), name);
+                // Room for every unit, or one unit short; never a unit more, so
+                // that a write past the room fails the sanitizer build.
+                const qsizetype units = plain.utf16Length(begin, end, breaks);
+                for (const qsizetype room : {units, qMax(units - 1, 0)}) {
+                    std::vector<char16_t> fastUnits(static_cast<size_t>(room));
+                    std::vector<char16_t> plainUnits(static_cast<size_t>(room));
+                    simd::Utf8Decoding fastDecoding{begin, end, fastUnits.data(), fastUnits.data() + room};
+                    simd::Utf8Decoding plainDecoding{begin, end, plainUnits.data(), plainUnits.data() + room};
+                    const bool wellFormed = plain.decodeUtf8(plainDecoding, breaks);
+                    QVERIFY2(fast.decodeUtf8(fastDecoding, breaks) == wellFormed, name);
+                    if (wellFormed) {
+                        QVERIFY2(fastDecoding.out == fastUnits.data() + (plainDecoding.out - plainUnits.data()), name);
+                        QVERIFY2(std::equal(plainUnits.data(), plainDecoding.out, fastUnits.data()), name);
+                    }
                 }
             }
-        }
 
-        QVERIFY2(fast.isUtf8(begin, end) == decodes(begin, end), name);
+            QVERIFY2(fast.isUtf8(begin, end) == decodes(begin, end), name);
+        }
 
         const std::vector<char16_t> units = randomRuns(random, unitPieces, size);
         const char16_t *const first = units.data();
@@ -165,18 +176,18 @@ void SimdKernelsTest::checkingAgreesWithDecoding_data()
 
 // Every first byte beyond ASCII with every byte after it, and after those
 // ASCII or continuations enough for a character of up to four bytes, at each
-// place in a vector and across two: the check finds exactly the faults the
-// decoding finds.
+// place in a vector and across two: the check and the set's decoding find
+// exactly the faults the plain decoding finds.
 void SimdKernelsTest::checkingAgreesWithDecoding()
 {
     QFETCH(int, set);
     const simd::Kernels &kernels = *simd::availableKernels()[size_t(set)];
     const std::vector<std::vector<uchar>> continuations = {{}, {0x80}, {0xBF, 0x80}};
-    std::vector<uchar> bytes(48);
+    std::vector<uchar> bytes(100);
     for (int first = 0x80; first <= 0xFF; ++first) {
         for (int second = 0; second <= 0xFF; ++second) {
             for (const std::vector<uchar> &rest : continuations) {
-                for (const qsizetype at : {0, 5, 12, 13, 14, 15, 16, 31, 44}) {
+                for (const qsizetype at : {0, 5, 12, 13, 14, 15, 16, 30, 31, 44, 62, 63, 64}) {
                     std::fill(bytes.begin(), bytes.end(), uchar('x'));
                     std::vector<uchar> sequence{uchar(first), uchar(second)};
                     sequence.insert(sequence.end(), rest.begin(), rest.end());
@@ -184,7 +195,8 @@ void SimdKernelsTest::checkingAgreesWithDecoding()
                     std::copy(sequence.begin(), sequence.end(), bytes.begin() + at);
                     const uchar *const begin = bytes.data();
                     const uchar *const end = begin + bytes.size();
-                    if (kernels.isUtf8(begin, end) != decodes(begin, end))
+                    const bool wellFormed = decodes(begin, end);
+                    if (kernels.isUtf8(begin, end) != wellFormed || decodes(begin, end, kernels) != wellFormed)
                         QFAIL(qPrintable(QStringLiteral("%1 %2 and %3 more at %4")
                                              .arg(first, 0, 16).arg(second, 0, 16).arg(rest.size()).arg(at)));
                 }

@@ -3,13 +3,14 @@
 #include "common/simd/kernels.h"
 
 // Which sets this build has. SSE2 wherever the compiler targets it (every
-// x86-64); SSSE3 beside it where the compiler builds single functions for
-// it, asked of the processor at run time. A build with LEXIWEAVE_SIMD OFF
+// x86-64); SSSE3 and AVX-512 beside it where the compiler builds single
+// functions for them, asked of the processor at run time. A build with LEXIWEAVE_SIMD OFF
 // has the plain set alone.
 #if !defined(LEXIWEAVE_PLAIN_ONLY) && (defined(__SSE2__) || defined(_M_X64))
 #define LEXIWEAVE_SSE2_KERNELS 1
 #if defined(__GNUC__)
 #define LEXIWEAVE_SSSE3_KERNELS 1
+#define LEXIWEAVE_AVX512_KERNELS 1
 #endif
 #endif
 
@@ -21,6 +22,9 @@ extern const Kernels sse2Kernels;
 #endif
 #ifdef LEXIWEAVE_SSSE3_KERNELS
 extern const Kernels ssse3Kernels;
+#endif
+#ifdef LEXIWEAVE_AVX512_KERNELS
+extern const Kernels avx512Kernels;
 #endif
 
 } // namespace lexiweave::simd

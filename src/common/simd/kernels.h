@@ -10,7 +10,7 @@
 
 // The loops that take many bytes or units at a time, one set for each kind
 // of vector instructions: plain (one at a time, every processor and every
-// build), SSE2, and SSSE3 with POPCNT. Every set gives exactly the same
+// build), SSE2, SSSE3 with POPCNT, and AVX-512 with VBMI2. Every set gives exactly the same
 // results; the best set the processor runs is chosen once, at first use,
 // unless the environment's LEXIWEAVE_SIMD names another ("plain").
 namespace lexiweave::simd {
