@@ -10,6 +10,8 @@
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
+#include <array>
+
 // UTF-8 and UTF-16 thirty-two positions at a time for text made of
 // characters of one, two and three bytes (every script of the Basic
 // Multilingual Plane), with the compressing moves of AVX-512 VBMI2. Each
@@ -55,14 +57,44 @@ LEXIWEAVE_AVX512 __m512i codesAt(const uchar *at, __mmask32 twoBytes, __mmask32 
     return _mm512_mask_blend_epi16(threeBytes, _mm512_mask_blend_epi16(twoBytes, first, two), three);
 }
 
+// Where the first 16 codes and the CRs before them go: slot 2i takes the CR
+// (the second source's first unit), slot 2i + 1 code i.
+constexpr std::array<std::uint16_t, 32> crAndCodeSlots()
+{
+    std::array<std::uint16_t, 32> places{};
+    for (std::size_t slot = 0; slot < places.size(); ++slot)
+        places[slot] = std::uint16_t(slot % 2 ? slot / 2 : 32);
+    return places;
+}
+
+alignas(64) constexpr std::array<std::uint16_t, 32> firstSlots = crAndCodeSlots();
+
+// Stores `codes` in order, each one after a CR where `afterCr` marks it:
+// every code and the CR before it take a slot of two, of which the kept
+// ones are compressed. Returns the units stored; `out` must have room for 64.
+LEXIWEAVE_AVX512 int storeWithCrs(__m512i codes, int count, Mask64 afterCr, char16_t *out)
+{
+    const __m512i cr = _mm512_set1_epi16('\r');
+    const __m512i firstIndexes = _mm512_load_si512(firstSlots.data());
+    const __m512i secondIndexes = _mm512_add_epi16(firstIndexes, _mm512_maskz_set1_epi16(0xAAAAAAAA, 16));
+    const Mask64 kept = _pdep_u64((Mask64(1) << count) - 1, 0xAAAAAAAAAAAAAAAAull) | _pdep_u64(afterCr, 0x5555555555555555ull);
+    const auto firstKept = __mmask32(kept), secondKept = __mmask32(kept >> 32);
+    _mm512_storeu_si512(out, _mm512_maskz_compress_epi16(firstKept, _mm512_permutex2var_epi16(codes, firstIndexes, cr)));
+    const int first = std::popcount(firstKept);
+    _mm512_storeu_si512(out + first,
+                        _mm512_maskz_compress_epi16(secondKept, _mm512_permutex2var_epi16(codes, secondIndexes, cr)));
+    return first + std::popcount(secondKept);
+}
+
 // Decodes well-formed bytes while 64 can be read and `outEnd` leaves room
-// for 32 units; stops at anything else. With `breaksAsCrLf`, line breaks
-// become CR LF (takeLineBreak).
+// for 64 units; stops at anything else. With `breaksAsCrLf`, a lone LF or
+// CR becomes CR LF (takeLineBreak): its position's code is an LF, with a CR
+// stored before it.
 LEXIWEAVE_AVX512 std::pair<const uchar *, char16_t *> decodeWide(const uchar *at, const uchar *end, char16_t *out,
                                                                   const char16_t *outEnd, bool breaksAsCrLf)
 {
     constexpr int positions = 32;
-    while (end - at >= 64 && outEnd - out >= positions) {
+    while (end - at >= 64 && outEnd - out >= 2 * positions) {
         const __m512i chunk = _mm512_loadu_si512(at);
         const Mask64 ascii = ~_mm512_movepi8_mask(chunk);
         const Mask64 continuation = inRange(chunk, 0x80, 0x40);
@@ -73,61 +105,64 @@ LEXIWEAVE_AVX512 std::pair<const uchar *, char16_t *> decodeWide(const uchar *at
         const Mask64 highAfter = _mm512_cmpge_epu8_mask(chunk, bytesOf(0xA0)) >> 1;
         const Mask64 faultyThree = (_mm512_cmpeq_epi8_mask(chunk, bytesOf(0xE0)) & ~highAfter)
             | (_mm512_cmpeq_epi8_mask(chunk, bytesOf(0xED)) & highAfter);
-        Mask64 stops = ~(ascii | continuation | twoBytes | threeBytes) | faultyThree;
-        if (breaksAsCrLf)
-            stops |= _mm512_cmpeq_epi8_mask(chunk, bytesOf('\n')) | _mm512_cmpeq_epi8_mask(chunk, bytesOf('\r'));
+        const Mask64 stops = ~(ascii | continuation | twoBytes | threeBytes) | faultyThree;
         // Continuations exactly where the first bytes before say.
         const Mask64 expected = twoBytes << 1 | threeBytes << 1 | threeBytes << 2;
         const Mask64 wrong = stops | (continuation ^ expected);
         const int sound = wrong == 0 ? positions : qMin(std::countr_zero(wrong), positions);
-        // A character that goes on past the sound bytes waits.
+        // A character that goes on past the sound bytes waits, and so does
+        // a CR that may start a CR LF.
+        const Mask64 crs = breaksAsCrLf ? _mm512_cmpeq_epi8_mask(chunk, bytesOf('\r')) : 0;
         int taken = sound;
-        if (taken >= 1 && ((twoBytes | threeBytes) >> (taken - 1) & 1))
+        if (taken >= 1 && ((twoBytes | threeBytes | crs) >> (taken - 1) & 1))
             taken -= 1;
         else if (taken >= 2 && (threeBytes >> (taken - 2) & 1))
             taken -= 2;
-        if (taken == 0) {
-            if (breaksAsCrLf && takeLineBreak(at, end, out, outEnd))
-                continue;
+        if (taken == 0)
             return {at, out};
-        }
         const auto inBlock = __mmask32((Mask64(1) << taken) - 1);
-        const __m512i codes = codesAt(at, __mmask32(twoBytes) & inBlock, __mmask32(threeBytes) & inBlock);
+        __m512i codes = codesAt(at, __mmask32(twoBytes) & inBlock, __mmask32(threeBytes) & inBlock);
         const __mmask32 starts = ~__mmask32(continuation) & inBlock;
-        _mm512_storeu_si512(out, _mm512_maskz_compress_epi16(starts, codes));
-        out += std::popcount(starts);
+        if (breaksAsCrLf) {
+            // A window never starts inside a CR LF, nor ends inside one.
+            const Mask64 lfs = _mm512_cmpeq_epi8_mask(chunk, bytesOf('\n'));
+            const Mask64 lone = ((lfs & ~(crs << 1)) | (crs & ~(lfs >> 1))) & inBlock;
+            codes = _mm512_mask_mov_epi16(codes, __mmask32(lone), _mm512_set1_epi16('\n'));
+            out += storeWithCrs(_mm512_maskz_compress_epi16(starts, codes), std::popcount(starts),
+                                _pext_u64(lone, starts), out);
+        } else {
+            _mm512_storeu_si512(out, _mm512_maskz_compress_epi16(starts, codes));
+            out += std::popcount(starts);
+        }
         at += taken;
-        // A break ends most lines: taken here, so the blocks go on after it.
-        if (breaksAsCrLf && taken < positions)
-            takeLineBreak(at, end, out, outEnd);
     }
     return {at, out};
 }
 
 // Encodes sixteen units at a time, each in a lane of four bytes whose first
-// one, two or three are kept. Stops at half of a surrogate pair and, with
-// `crLfAsLf`, at a CR that is not part of a CR LF (takeCrLfAsLf).
+// one, two or three are kept; with `crLfAsLf`, the CR of a CR LF is not
+// kept (takeCrLfAsLf). Stops at half of a surrogate pair.
 LEXIWEAVE_AVX512 std::pair<const char16_t *, char *> encodeWide(const char16_t *at, const char16_t *end, char *out,
                                                                 bool crLfAsLf)
 {
     constexpr int units = 16;
     const __m512i continuationBits = _mm512_set1_epi32(0x80);
     const __m512i sixBits = _mm512_set1_epi32(0x3F);
-    while (end - at >= units) {
+    // One unit more than a block is read: the LF after its last CR.
+    while (end - at > units) {
         const __m512i unit = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)));
-        __mmask16 stops = _mm512_cmpeq_epi32_mask(_mm512_and_si512(unit, _mm512_set1_epi32(0xF800)),
-                                                  _mm512_set1_epi32(0xD800));
-        if (crLfAsLf)
-            stops |= _mm512_cmpeq_epi32_mask(unit, _mm512_set1_epi32('\r'));
+        const __mmask16 stops = _mm512_cmpeq_epi32_mask(_mm512_and_si512(unit, _mm512_set1_epi32(0xF800)),
+                                                        _mm512_set1_epi32(0xD800));
         const int taken = stops == 0 ? units : std::countr_zero(unsigned(stops));
-        if (taken == 0) {
-            if (crLfAsLf && takeCrLfAsLf(at, end, out))
-                continue;
+        if (taken == 0)
             return {at, out};
-        }
-        const auto inBlock = __mmask16((1u << taken) - 1);
+        __mmask16 inBlock = __mmask16((1u << taken) - 1);
         const __mmask16 twoOrMore = _mm512_cmpge_epu32_mask(unit, _mm512_set1_epi32(0x80)) & inBlock;
         const __mmask16 three = _mm512_cmpge_epu32_mask(unit, _mm512_set1_epi32(0x800)) & inBlock;
+        if (crLfAsLf) {
+            const unsigned lfs = _mm512_cmpeq_epi32_mask(unit, _mm512_set1_epi32('\n')) | unsigned(at[units] == u'\n') << units;
+            inBlock &= ~(_mm512_cmpeq_epi32_mask(unit, _mm512_set1_epi32('\r')) & lfs >> 1);
+        }
         const __m512i last = _mm512_or_si512(_mm512_and_si512(unit, sixBits), continuationBits);
         const __m512i middle = _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(unit, 6), sixBits), continuationBits);
         const __m512i twoLanes = _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi32(unit, 6), _mm512_set1_epi32(0xC0)),
@@ -147,9 +182,6 @@ LEXIWEAVE_AVX512 std::pair<const char16_t *, char *> encodeWide(const char16_t *
         _mm512_mask_storeu_epi8(out, (Mask64(1) << made) - 1, _mm512_maskz_compress_epi8(keptBytes, lanes));
         out += made;
         at += taken;
-        // A CR LF ends most lines: taken here, so the blocks go on after it.
-        if (crLfAsLf && taken < units)
-            takeCrLfAsLf(at, end, out);
     }
     return {at, out};
 }
