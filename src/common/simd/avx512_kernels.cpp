@@ -236,21 +236,31 @@ struct Avx512Steps : Ssse3Steps
         std::tie(at, out) = encodeWide(at, end, out, breaks == WrittenBreaks::Lf);
         return Ssse3Steps::encodeRun<breaks>(at, end, out);
     }
-
-    static const char16_t *passOtherUnits(const char16_t *from, const char16_t *to, char16_t unit)
-    {
-        return firstMarked(from, to, UnitMarks{unit});
-    }
-
-    static const char16_t *passPlainUnits(const char16_t *from, const char16_t *to)
-    {
-        return firstMarked(from, to, CrOrSurrogateMarks{});
-    }
 };
+
+LEXIWEAVE_AVX512 const char16_t *firstUnitWide(const char16_t *from, const char16_t *to, char16_t unit)
+{
+    return firstMarked(from, to, UnitMarks{unit});
+}
+
+LEXIWEAVE_AVX512 const char16_t *firstCrOrSurrogateWide(const char16_t *from, const char16_t *to)
+{
+    return firstMarked(from, to, CrOrSurrogateMarks{});
+}
+
+// The searches find the last few units too, so they stand for the whole
+// kernel: one call less for each of the many short lines.
+constexpr Kernels wideKernels()
+{
+    Kernels wide = kernelsWith<Avx512Steps>("avx512");
+    wide.firstUnit = &firstUnitWide;
+    wide.firstCrOrSurrogate = &firstCrOrSurrogateWide;
+    return wide;
+}
 
 } // namespace
 
-constinit const Kernels avx512Kernels = kernelsWith<Avx512Steps>("avx512");
+constinit const Kernels avx512Kernels = wideKernels();
 
 } // namespace lexiweave::simd
 #endif
