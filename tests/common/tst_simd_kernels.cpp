@@ -183,11 +183,11 @@ void SimdKernelsTest::checkingAgreesWithDecoding()
     QFETCH(int, set);
     const simd::Kernels &kernels = *simd::availableKernels()[size_t(set)];
     const std::vector<std::vector<uchar>> continuations = {{}, {0x80}, {0xBF, 0x80}};
-    std::vector<uchar> bytes(100);
+    std::vector<uchar> bytes(160);
     for (int first = 0x80; first <= 0xFF; ++first) {
         for (int second = 0; second <= 0xFF; ++second) {
             for (const std::vector<uchar> &rest : continuations) {
-                for (const qsizetype at : {0, 5, 12, 13, 14, 15, 16, 30, 31, 44, 62, 63, 64}) {
+                for (const qsizetype at : {0, 5, 12, 13, 14, 15, 16, 30, 31, 44, 62, 63, 64, 126, 127, 128}) {
                     std::fill(bytes.begin(), bytes.end(), uchar('x'));
                     std::vector<uchar> sequence{uchar(first), uchar(second)};
                     sequence.insert(sequence.end(), rest.begin(), rest.end());

@@ -7,6 +7,7 @@
 // intrinsics for a fault of ours.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
@@ -19,7 +20,7 @@
 // last bytes of the text), leaving it to the SSSE3 steps and the
 // character-at-a-time loop. Built function by function for these
 // instructions; kernels.cpp asks the processor before it uses them.
-#define LEXIWEAVE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,bmi2,popcnt")))
+#define LEXIWEAVE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
 
 namespace lexiweave::simd {
 namespace {
@@ -220,6 +221,87 @@ struct CrOrSurrogateMarks
     }
 };
 
+// For each byte of a block, the place of the byte `distance` before it among
+// the block before (0 to 63) and this one (64 to 127).
+constexpr std::array<std::uint8_t, 64> placesBefore(int distance)
+{
+    std::array<std::uint8_t, 64> places{};
+    for (std::size_t at = 0; at < places.size(); ++at)
+        places[at] = std::uint8_t(64 + int(at) - distance);
+    return places;
+}
+
+alignas(64) constexpr std::array<std::array<std::uint8_t, 64>, 3> bytesBefore = {placesBefore(1), placesBefore(2),
+                                                                                 placesBefore(3)};
+
+// For each byte of a block, the highest first byte it may hold without a
+// character going on past the block: any, but in the last three.
+alignas(64) constexpr std::array<std::uint8_t, 64> lastFirstBytesOfBlock = [] {
+    std::array<std::uint8_t, 64> highest{};
+    highest.fill(0xFF);
+    highest[61] = 0xF0 - 1;
+    highest[62] = 0xE0 - 1;
+    highest[63] = 0xC0 - 1;
+    return highest;
+}();
+
+LEXIWEAVE_AVX512 __m512i before(__m512i previous, __m512i bytes, int distance)
+{
+    return _mm512_permutex2var_epi8(previous, _mm512_load_si512(bytesBefore[size_t(distance - 1)].data()), bytes);
+}
+
+LEXIWEAVE_AVX512 __m512i inEveryLane(const ssse3::FaultTable &table)
+{
+    return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table.data())));
+}
+
+LEXIWEAVE_AVX512 __m512i highBits(__m512i bytes)
+{
+    return _mm512_and_si512(_mm512_srli_epi16(bytes, 4), bytesOf(0x0F));
+}
+
+// The SSSE3 check (ssse3::passUtf8Blocks) 64 bytes at a time.
+LEXIWEAVE_AVX512 const uchar *passUtf8Wide(const uchar *at, const uchar *end)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i byHighBefore = inEveryLane(ssse3::faultsByHighBefore);
+    const __m512i byLowBefore = inEveryLane(ssse3::faultsByLowBefore);
+    const __m512i byHigh = inEveryLane(ssse3::faultsByHigh);
+    const __m512i lastFirstBytes = _mm512_load_si512(lastFirstBytesOfBlock.data());
+    __m512i previous = zero; // `at` starts a character: as if ASCII came before
+    __m512i faults = zero;
+    __m512i unfinished = zero;
+    for (; end - at >= 64; at += 64) {
+        const __m512i bytes = _mm512_loadu_si512(at);
+        if (_mm512_movepi8_mask(bytes) == 0) {
+            faults = _mm512_or_si512(faults, unfinished);
+            unfinished = zero;
+        } else {
+            const __m512i byteBefore = before(previous, bytes, 1);
+            const __m512i pairs = _mm512_and_si512(
+                _mm512_and_si512(_mm512_shuffle_epi8(byHighBefore, highBits(byteBefore)),
+                                 _mm512_shuffle_epi8(byLowBefore, _mm512_and_si512(byteBefore, bytesOf(0x0F)))),
+                _mm512_shuffle_epi8(byHigh, highBits(bytes)));
+            // Second and third continuations: two or three bytes after a first byte of three or four.
+            const __m512i third = _mm512_subs_epu8(before(previous, bytes, 2), bytesOf(0xE0 - 0x80));
+            const __m512i fourth = _mm512_subs_epu8(before(previous, bytes, 3), bytesOf(0xF0 - 0x80));
+            const __m512i mustContinue = _mm512_and_si512(_mm512_or_si512(third, fourth), bytesOf(0x80));
+            faults = _mm512_ternarylogic_epi64(faults, mustContinue, pairs, 0xF6); // faults | (mustContinue ^ pairs)
+            unfinished = _mm512_subs_epu8(bytes, lastFirstBytes);
+        }
+        previous = bytes;
+    }
+    if (_mm512_test_epi8_mask(faults, faults) != 0)
+        return nullptr;
+    // The character the blocks leave unfinished is looked at again whole.
+    if (_mm512_test_epi8_mask(unfinished, unfinished) != 0) {
+        do
+            --at;
+        while (isContinuation(*at));
+    }
+    return ssse3::passUtf8Blocks(at, end);
+}
+
 // The SSSE3 steps, with the wide loops before them.
 struct Avx512Steps : Ssse3Steps
 {
@@ -236,6 +318,8 @@ struct Avx512Steps : Ssse3Steps
         std::tie(at, out) = encodeWide(at, end, out, breaks == WrittenBreaks::Lf);
         return Ssse3Steps::encodeRun<breaks>(at, end, out);
     }
+
+    static const uchar *passUtf8(const uchar *at, const uchar *end) { return passUtf8Wide(at, end); }
 };
 
 LEXIWEAVE_AVX512 const char16_t *firstUnitWide(const char16_t *from, const char16_t *to, char16_t unit)

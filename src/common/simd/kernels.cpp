@@ -22,7 +22,8 @@ std::vector<const Kernels *> runnableKernels()
 #ifdef LEXIWEAVE_AVX512_KERNELS
     if (__builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2")
         && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-        && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2"))
+        && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi")
+        && __builtin_cpu_supports("avx512vbmi2"))
         sets.push_back(&avx512Kernels);
 #endif
     return sets;

@@ -172,7 +172,33 @@ inline constexpr std::uint8_t twoContinuations = 1 << 7; // allowed only where a
 inline constexpr std::uint8_t anyLow = tooShort | tooLong | twoContinuations;
 } // namespace utf8Faults
 
-inline __attribute__((target("ssse3,popcnt"))) __m128i table(std::array<std::uint8_t, 16> entries)
+// The faults a byte may make with the byte before it: by the high four
+// bits of the byte before, by its low four, and by the byte's own high four.
+using FaultTable = std::array<std::uint8_t, 16>;
+inline constexpr FaultTable faultsByHighBefore = [] {
+    using namespace utf8Faults;
+    constexpr std::uint8_t ascii = tooLong, continuation = twoContinuations;
+    return FaultTable{ascii, ascii, ascii, ascii, ascii, ascii, ascii, ascii, continuation, continuation, continuation,
+                      continuation, tooShort | overlong2, tooShort, tooShort | overlong3 | surrogate,
+                      tooShort | tooLarge | overlong4OrAbove};
+}();
+inline constexpr FaultTable faultsByLowBefore = [] {
+    using namespace utf8Faults;
+    constexpr std::uint8_t large = anyLow | tooLarge | overlong4OrAbove;
+    return FaultTable{anyLow | overlong3 | overlong2 | overlong4OrAbove, anyLow | overlong2, anyLow, anyLow,
+                      anyLow | tooLarge, large, large, large, large, large, large, large, large, large | surrogate, large,
+                      large};
+}();
+inline constexpr FaultTable faultsByHigh = [] {
+    using namespace utf8Faults;
+    constexpr std::uint8_t continuation80 = tooLong | overlong2 | twoContinuations;
+    return FaultTable{tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort,
+                      continuation80 | overlong3 | overlong4OrAbove, continuation80 | overlong3 | tooLarge,
+                      continuation80 | surrogate | tooLarge, continuation80 | surrogate | tooLarge, tooShort, tooShort,
+                      tooShort, tooShort};
+}();
+
+inline __attribute__((target("ssse3,popcnt"))) __m128i table(const FaultTable &entries)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(entries.data()));
 }
@@ -185,26 +211,9 @@ inline __attribute__((target("ssse3,popcnt"))) __m128i highBits(__m128i bytes)
 // The faults each byte of `bytes` makes with the byte before it (`before`).
 inline __attribute__((target("ssse3,popcnt"))) __m128i pairFaults(__m128i bytes, __m128i before)
 {
-    using namespace utf8Faults;
-    constexpr std::uint8_t ascii = tooLong, continuation = twoContinuations;
-    const __m128i byHighBefore = _mm_shuffle_epi8(
-        table({ascii, ascii, ascii, ascii, ascii, ascii, ascii, ascii, continuation, continuation, continuation,
-               continuation, tooShort | overlong2, tooShort, tooShort | overlong3 | surrogate,
-               tooShort | tooLarge | overlong4OrAbove}),
-        highBits(before));
-    const std::uint8_t large = anyLow | tooLarge | overlong4OrAbove;
-    const __m128i byLowBefore = _mm_shuffle_epi8(
-        table({anyLow | overlong3 | overlong2 | overlong4OrAbove, anyLow | overlong2, anyLow, anyLow,
-               anyLow | tooLarge, large, large, large, large, large, large, large, large, large | surrogate, large,
-               large}),
-        _mm_and_si128(before, _mm_set1_epi8(0x0F)));
-    const std::uint8_t continuation80 = tooLong | overlong2 | twoContinuations;
-    const __m128i byHigh = _mm_shuffle_epi8(
-        table({tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort,
-               continuation80 | overlong3 | overlong4OrAbove, continuation80 | overlong3 | tooLarge,
-               continuation80 | surrogate | tooLarge, continuation80 | surrogate | tooLarge, tooShort, tooShort,
-               tooShort, tooShort}),
-        highBits(bytes));
+    const __m128i byHighBefore = _mm_shuffle_epi8(table(faultsByHighBefore), highBits(before));
+    const __m128i byLowBefore = _mm_shuffle_epi8(table(faultsByLowBefore), _mm_and_si128(before, _mm_set1_epi8(0x0F)));
+    const __m128i byHigh = _mm_shuffle_epi8(table(faultsByHigh), highBits(bytes));
     return _mm_and_si128(_mm_and_si128(byHighBefore, byLowBefore), byHigh);
 }
 
