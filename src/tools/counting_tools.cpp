@@ -103,9 +103,10 @@ void countCharactersWordsLines(ToolRun &run)
 // the delimiter; `lineNumber` (from 1) names the line when there is none.
 static QStringView columnValue(QStringView line, const TextSearch &delimiter, qint32 position, qsizetype lineNumber)
 {
+    TextSearch::InText delimiters(delimiter, line);
     qsizetype start = 0;
     for (qint32 column = 0; position >= 0; ++column) {
-        const qsizetype found = delimiter.indexIn(line, start);
+        const qsizetype found = delimiters.indexFrom(start);
         if (column == position)
             return line.sliced(start, (found < 0 ? line.size() : found) - start);
         if (found < 0)

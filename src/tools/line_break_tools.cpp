@@ -47,9 +47,10 @@ void addLineBreaksAfterText(ToolRun &run)
     // Each piece ends with the occurrence that closes it; what follows the
     // last occurrence is the last piece, empty when the text ends with one.
     const TextSearch search(searchText);
+    TextSearch::InText occurrences(search, input);
     qsizetype pieceStart = 0;
     for (;;) {
-        const qsizetype found = search.indexIn(input, pieceStart);
+        const qsizetype found = occurrences.indexFrom(pieceStart);
         const qsizetype pieceEnd = found < 0 ? input.size() : found + search.patternSize();
         appendPiece(run, QStringView(input).sliced(pieceStart, pieceEnd - pieceStart),
                     {150, 152, 154});

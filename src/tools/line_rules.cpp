@@ -9,15 +9,15 @@ namespace lexiweave {
 
 qsizetype nextCrlf(QStringView text, qsizetype from)
 {
+    return CrlfSearch(text).next(from);
+}
+
+qsizetype CrlfSearch::next(qsizetype from)
+{
     // Looking for the CR alone is a vector search; the LF is checked after.
-    // Lines are short: the kernel's search sets up faster than the library's.
-    const simd::Kernels &kernels = simd::kernels();
-    const char16_t *const units = text.utf16();
-    const char16_t *const end = units + text.size();
-    for (const char16_t *at = kernels.firstUnit(units + from, end, u'\r'); at < end;
-         at = kernels.firstUnit(at + 1, end, u'\r')) {
-        if (at + 1 < end && at[1] == u'\n')
-            return at - units;
+    for (qsizetype at; (at = m_crs.next(from)) >= 0; from = at + 1) {
+        if (at + 1 < m_text.size() && m_text[at + 1] == u'\n')
+            return at;
     }
     return -1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/error_report.h"
+#include "tools/text_search.h"
 #include "tools/tool_run.h"
 
 #include <QString>
@@ -17,6 +18,20 @@ inline constexpr QStringView crlf = u"\r\n";
 // Where the first CR LF at or after `from` starts, or -1.
 qsizetype nextCrlf(QStringView text, qsizetype from);
 
+// The same for searches of one text that mostly go on from where the last
+// one ended (UnitSearch).
+class CrlfSearch
+{
+public:
+    CrlfSearch() = default; // in no text
+    explicit CrlfSearch(QStringView text) : m_text(text), m_crs(text, u'\r') {}
+    qsizetype next(qsizetype from);
+
+private:
+    QStringView m_text;
+    UnitSearch m_crs;
+};
+
 // The lines of a text, cut at every CR LF as they are walked; a lone CR or
 // LF stays inside its line. A tool that takes its lines in order reads the
 // text once, while it works on it, and needs no list of them. The views
@@ -31,7 +46,7 @@ public:
     {
     public:
         Iterator() = default; // past the last line
-        explicit Iterator(QStringView text) : m_text(text) { cut(0); }
+        explicit Iterator(QStringView text) : m_text(text), m_search(text) { cut(0); }
         QStringView operator*() const { return m_text.sliced(m_start, m_end - m_start); }
         Iterator &operator++()
         {
@@ -47,11 +62,12 @@ public:
         void cut(qsizetype start)
         {
             m_start = start;
-            const qsizetype at = nextCrlf(m_text, start);
+            const qsizetype at = m_search.next(start);
             m_end = at < 0 ? m_text.size() : at;
         }
 
         QStringView m_text;
+        CrlfSearch m_search;
         qsizetype m_start = -1; // -1 past the last line
         qsizetype m_end = 0;
     };

@@ -4,7 +4,33 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+
 namespace lexiweave {
+
+namespace simd {
+struct Kernels;
+}
+
+// The places of one code unit in a text, for searches that mostly go on
+// from where the last one ended: the units are marked 64 at a time, and the
+// marks serve the searches that follow within them (the many short lines).
+class UnitSearch
+{
+public:
+    UnitSearch() = default; // in no text
+    UnitSearch(QStringView text, char16_t unit);
+
+    // The first `unit` at or after `from`, or -1.
+    qsizetype next(qsizetype from);
+
+private:
+    const simd::Kernels *m_kernels = nullptr;
+    QStringView m_text;
+    char16_t m_unit = 0;
+    qsizetype m_marked = 0; // where the marked units begin
+    std::uint64_t m_marks = 0; // bit i: `unit` at m_marked + i; none: mark afresh
+};
 
 // Finds a fixed text by exact character codes. Unlike QString::indexOf, whose
 // search can take time proportional to text times pattern on repetitive
@@ -18,6 +44,20 @@ public:
     // The start of the first occurrence at or after `from`, or -1; an empty
     // pattern never occurs.
     qsizetype indexIn(QStringView text, qsizetype from) const;
+
+    // The same for searches of one text that mostly go on from where the
+    // last one ended.
+    class InText
+    {
+    public:
+        InText(const TextSearch &search, QStringView text);
+        qsizetype indexFrom(qsizetype from);
+
+    private:
+        const TextSearch &m_search;
+        QStringView m_text;
+        UnitSearch m_first; // of the pattern's first unit
+    };
 
 private:
     QString m_pattern;

@@ -160,8 +160,10 @@ void SimdKernelsTest::everySetAgreesWithPlain()
         QVERIFY2(fast.crLfPairs(first, last) == plain.crLfPairs(first, last), name);
         for (const char16_t *from = first; from <= last; from += 1 + random.bounded(8)) {
             QVERIFY2(fast.firstCrOrSurrogate(from, last) == plain.firstCrOrSurrogate(from, last), name);
-            for (const char16_t unit : {u'\r', u'b', char16_t(0xDE00)})
+            for (const char16_t unit : {u'\r', u'b', char16_t(0xDE00)}) {
                 QVERIFY2(fast.firstUnit(from, last, unit) == plain.firstUnit(from, last, unit), name);
+                QVERIFY2(fast.unitMarks(from, last, unit) == plain.unitMarks(from, last, unit), name);
+            }
         }
     }
 }

@@ -332,6 +332,18 @@ LEXIWEAVE_AVX512 const char16_t *firstCrOrSurrogateWide(const char16_t *from, co
     return firstMarked(from, to, CrOrSurrogateMarks{});
 }
 
+LEXIWEAVE_AVX512 std::uint64_t unitMarksWide(const char16_t *from, const char16_t *to, char16_t unit)
+{
+    const UnitMarks marked{unit};
+    const qsizetype left = to - from;
+    const auto loaded = [left](qsizetype start) {
+        return left - start >= 32 ? ~__mmask32(0) : left <= start ? __mmask32(0) : __mmask32((1u << (left - start)) - 1);
+    };
+    const __mmask32 low = marked(_mm512_maskz_loadu_epi16(loaded(0), from)) & loaded(0);
+    const __mmask32 high = marked(_mm512_maskz_loadu_epi16(loaded(32), from + 32)) & loaded(32);
+    return std::uint64_t(low) | std::uint64_t(high) << 32;
+}
+
 // The searches find the last few units too, so they stand for the whole
 // kernel: one call less for each of the many short lines.
 constexpr Kernels wideKernels()
@@ -339,6 +351,7 @@ constexpr Kernels wideKernels()
     Kernels wide = kernelsWith<Avx512Steps>("avx512");
     wide.firstUnit = &firstUnitWide;
     wide.firstCrOrSurrogate = &firstCrOrSurrogateWide;
+    wide.unitMarks = &unitMarksWide;
     return wide;
 }
 

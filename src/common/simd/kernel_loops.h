@@ -234,6 +234,17 @@ const char16_t *firstUnitWith(const char16_t *from, const char16_t *const to, ch
     return from;
 }
 
+template <typename Steps>
+std::uint64_t unitMarksWith(const char16_t *const from, const char16_t *const to, char16_t unit)
+{
+    if (to - from >= 64)
+        return Steps::markUnits(from, unit);
+    std::uint64_t marks = 0;
+    for (qsizetype at = 0; at < to - from; ++at)
+        marks |= std::uint64_t(from[at] == unit) << at;
+    return marks;
+}
+
 // The kernels of one set: its steps inside the loops above.
 template <typename Steps>
 constexpr Kernels kernelsWith(const char *name)
@@ -256,6 +267,7 @@ constexpr Kernels kernelsWith(const char *name)
         &crLfPairsWith<Steps>,
         &firstUnitWith<Steps>,
         &firstCrOrSurrogateWith<Steps>,
+        &unitMarksWith<Steps>,
     };
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <span>
 
 // The loops that take many bytes or units at a time, one set for each kind
@@ -49,6 +50,9 @@ struct Kernels
     const char16_t *(*firstUnit)(const char16_t *from, const char16_t *to, char16_t unit);
     // The first CR or half of a surrogate pair in [from, to), or `to`.
     const char16_t *(*firstCrOrSurrogate)(const char16_t *from, const char16_t *to);
+    // Bit i set where from[i] is `unit`, for the first 64 units of
+    // [from, to) at most.
+    std::uint64_t (*unitMarks)(const char16_t *from, const char16_t *to, char16_t unit);
 };
 
 // The set in use.

@@ -151,6 +151,20 @@ struct Sse2Steps
         return from;
     }
 
+    // The marks of 64 units, sixteen at a time.
+    static std::uint64_t markUnits(const char16_t *from, char16_t unit)
+    {
+        const __m128i wanted = _mm_set1_epi16(short(unit));
+        std::uint64_t marks = 0;
+        for (int at = 0; at < 64; at += 16) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at + 8));
+            const __m128i bytes = _mm_packs_epi16(_mm_cmpeq_epi16(low, wanted), _mm_cmpeq_epi16(high, wanted));
+            marks |= std::uint64_t(unsigned(_mm_movemask_epi8(bytes))) << at;
+        }
+        return marks;
+    }
+
     // Passes the units that are neither CR nor half of a surrogate pair
     // eight at a time; stops at the first that is.
     static const char16_t *passPlainUnits(const char16_t *from, const char16_t *to)
