@@ -70,15 +70,16 @@ constexpr std::array<std::uint16_t, 32> crAndCodeSlots()
 
 alignas(64) constexpr std::array<std::uint16_t, 32> firstSlots = crAndCodeSlots();
 
-// Stores `codes` in order, each one after a CR where `afterCr` marks it:
-// every code and the CR before it take a slot of two, of which the kept
-// ones are compressed. Returns the units stored; `out` must have room for 64.
-LEXIWEAVE_AVX512 int storeWithCrs(__m512i codes, int count, Mask64 afterCr, char16_t *out)
+// Stores the codes that `kept` marks in order, each one after a CR where
+// `afterCr` marks it: every code and the CR before it take a slot of two,
+// of which the kept ones are compressed. Returns the units stored; `out`
+// must have room for 64.
+LEXIWEAVE_AVX512 int storeWithCrs(__m512i codes, __mmask32 keptCodes, __mmask32 afterCr, char16_t *out)
 {
     const __m512i cr = _mm512_set1_epi16('\r');
     const __m512i firstIndexes = _mm512_load_si512(firstSlots.data());
     const __m512i secondIndexes = _mm512_add_epi16(firstIndexes, _mm512_maskz_set1_epi16(0xAAAAAAAA, 16));
-    const Mask64 kept = _pdep_u64((Mask64(1) << count) - 1, 0xAAAAAAAAAAAAAAAAull) | _pdep_u64(afterCr, 0x5555555555555555ull);
+    const Mask64 kept = _pdep_u64(keptCodes, 0xAAAAAAAAAAAAAAAAull) | _pdep_u64(afterCr, 0x5555555555555555ull);
     const auto firstKept = __mmask32(kept), secondKept = __mmask32(kept >> 32);
     _mm512_storeu_si512(out, _mm512_maskz_compress_epi16(firstKept, _mm512_permutex2var_epi16(codes, firstIndexes, cr)));
     const int first = std::popcount(firstKept);
@@ -129,8 +130,7 @@ LEXIWEAVE_AVX512 std::pair<const uchar *, char16_t *> decodeWide(const uchar *at
             const Mask64 lfs = _mm512_cmpeq_epi8_mask(chunk, bytesOf('\n'));
             const Mask64 lone = ((lfs & ~(crs << 1)) | (crs & ~(lfs >> 1))) & inBlock;
             codes = _mm512_mask_mov_epi16(codes, __mmask32(lone), _mm512_set1_epi16('\n'));
-            out += storeWithCrs(_mm512_maskz_compress_epi16(starts, codes), std::popcount(starts),
-                                _pext_u64(lone, starts), out);
+            out += storeWithCrs(codes, starts, __mmask32(lone), out);
         } else {
             _mm512_storeu_si512(out, _mm512_maskz_compress_epi16(starts, codes));
             out += std::popcount(starts);
