@@ -60,8 +60,10 @@ qsizetype UnitSearch::next(qsizetype from)
             m_marked = from;
             m_marks = m_kernels->unitMarks(units + from, units + size, m_unit);
             if (m_marks == 0) {
+                if (size - from <= span)
+                    return -1;
                 // A longer stretch without it: passed without marks.
-                from = m_kernels->firstUnit(units + qMin(size, from + span), units + size, m_unit) - units;
+                from = m_kernels->firstUnit(units + from + span, units + size, m_unit) - units;
                 continue;
             }
         }
