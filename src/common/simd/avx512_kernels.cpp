@@ -70,7 +70,7 @@ constexpr std::array<std::uint16_t, 32> crAndCodeSlots()
 
 alignas(64) constexpr std::array<std::uint16_t, 32> firstSlots = crAndCodeSlots();
 
-// Stores the codes that `kept` marks in order, each one after a CR where
+// Stores the codes that `keptCodes` marks in order, each one after a CR where
 // `afterCr` marks it: every code and the CR before it take a slot of two,
 // of which the kept ones are compressed. Returns the units stored; `out`
 // must have room for 64.
@@ -187,6 +187,13 @@ LEXIWEAVE_AVX512 std::pair<const char16_t *, char *> encodeWide(const char16_t *
     return {at, out};
 }
 
+// The units of a load of 32 of which `left` (none, when below 1) are in
+// the text.
+LEXIWEAVE_AVX512 __mmask32 unitsInText(qsizetype left)
+{
+    return left >= 32 ? ~__mmask32(0) : left <= 0 ? __mmask32(0) : __mmask32((1u << left) - 1);
+}
+
 // The first unit from `from` that `marked` marks, 32 at a time, the last
 // few by a masked load; `to` when there is none.
 template <typename Marks>
@@ -194,8 +201,7 @@ LEXIWEAVE_AVX512 const char16_t *firstMarked(const char16_t *from, const char16_
 {
     constexpr int units = 32;
     for (; from < to; from += units) {
-        const qsizetype left = to - from;
-        const auto loaded = left >= units ? ~__mmask32(0) : __mmask32((1u << left) - 1);
+        const __mmask32 loaded = unitsInText(to - from);
         if (const __mmask32 found = marked(_mm512_maskz_loadu_epi16(loaded, from)) & loaded)
             return from + std::countr_zero(unsigned(found));
     }
@@ -335,12 +341,9 @@ LEXIWEAVE_AVX512 const char16_t *firstCrOrSurrogateWide(const char16_t *from, co
 LEXIWEAVE_AVX512 std::uint64_t unitMarksWide(const char16_t *from, const char16_t *to, char16_t unit)
 {
     const UnitMarks marked{unit};
-    const qsizetype left = to - from;
-    const auto loaded = [left](qsizetype start) {
-        return left - start >= 32 ? ~__mmask32(0) : left <= start ? __mmask32(0) : __mmask32((1u << (left - start)) - 1);
-    };
-    const __mmask32 low = marked(_mm512_maskz_loadu_epi16(loaded(0), from)) & loaded(0);
-    const __mmask32 high = marked(_mm512_maskz_loadu_epi16(loaded(32), from + 32)) & loaded(32);
+    const __mmask32 lowLoaded = unitsInText(to - from), highLoaded = unitsInText(to - from - 32);
+    const __mmask32 low = marked(_mm512_maskz_loadu_epi16(lowLoaded, from)) & lowLoaded;
+    const __mmask32 high = marked(_mm512_maskz_loadu_epi16(highLoaded, from + 32)) & highLoaded;
     return std::uint64_t(low) | std::uint64_t(high) << 32;
 }
 

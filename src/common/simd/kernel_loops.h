@@ -234,15 +234,19 @@ const char16_t *firstUnitWith(const char16_t *from, const char16_t *const to, ch
     return from;
 }
 
+// The marks of the first `count` units (64 at most), one at a time.
+inline std::uint64_t unitMarksOneByOne(const char16_t *from, qsizetype count, char16_t unit)
+{
+    std::uint64_t marks = 0;
+    for (qsizetype at = 0; at < count; ++at)
+        marks |= std::uint64_t(from[at] == unit) << at;
+    return marks;
+}
+
 template <typename Steps>
 std::uint64_t unitMarksWith(const char16_t *const from, const char16_t *const to, char16_t unit)
 {
-    if (to - from >= 64)
-        return Steps::markUnits(from, unit);
-    std::uint64_t marks = 0;
-    for (qsizetype at = 0; at < to - from; ++at)
-        marks |= std::uint64_t(from[at] == unit) << at;
-    return marks;
+    return to - from >= 64 ? Steps::markUnits(from, unit) : unitMarksOneByOne(from, to - from, unit);
 }
 
 // The kernels of one set: its steps inside the loops above.

@@ -33,13 +33,7 @@ struct PlainSteps
 
     static const char16_t *passOtherUnits(const char16_t *from, const char16_t *, char16_t) { return from; }
 
-    static std::uint64_t markUnits(const char16_t *from, char16_t unit)
-    {
-        std::uint64_t marks = 0;
-        for (int at = 0; at < 64; ++at)
-            marks |= std::uint64_t(from[at] == unit) << at;
-        return marks;
-    }
+    static std::uint64_t markUnits(const char16_t *from, char16_t unit) { return unitMarksOneByOne(from, 64, unit); }
 };
 
 } // namespace
