@@ -88,22 +88,45 @@ LEXIWEAVE_AVX512 int storeWithCrs(__m512i codes, __mmask32 keptCodes, __mmask32 
     return first + std::popcount(secondKept);
 }
 
-// Decodes well-formed bytes while 64 can be read and `outEnd` leaves room
-// for 64 units; stops at anything else. With `breaksAsCrLf`, a lone LF or
+// Decodes the `taken` positions from `at` (at most 32) whose masks start at
+// bit 0: stores the code each character starts, with a CR before it where
+// `lone` marks a lone LF or CR. Returns the units stored. Always inlined:
+// as a call it took more time than the masks it saves.
+[[gnu::always_inline]] LEXIWEAVE_AVX512 inline int storeCodes(const uchar *at, int taken, Mask64 continuation,
+                                                              Mask64 twoBytes, Mask64 threeBytes, Mask64 lone,
+                                                              bool breaksAsCrLf, char16_t *out)
+{
+    const auto inBlock = __mmask32((Mask64(1) << taken) - 1);
+    __m512i codes = codesAt(at, __mmask32(twoBytes) & inBlock, __mmask32(threeBytes) & inBlock);
+    const __mmask32 starts = ~__mmask32(continuation) & inBlock;
+    if (!breaksAsCrLf) {
+        _mm512_storeu_si512(out, _mm512_maskz_compress_epi16(starts, codes));
+        return std::popcount(starts);
+    }
+    const auto loneInBlock = __mmask32(lone) & inBlock;
+    codes = _mm512_mask_mov_epi16(codes, loneInBlock, _mm512_set1_epi16('\n'));
+    return storeWithCrs(codes, starts, loneInBlock, out);
+}
+
+// Decodes well-formed bytes while 66 can be read and `outEnd` leaves room
+// for 128 units; stops at anything else. Each window's masks cover 64
+// positions, decoded as two halves of 32. With `breaksAsCrLf`, a lone LF or
 // CR becomes CR LF (takeLineBreak): its position's code is an LF, with a CR
 // stored before it.
 LEXIWEAVE_AVX512 std::pair<const uchar *, char16_t *> decodeWide(const uchar *at, const uchar *end, char16_t *out,
                                                                   const char16_t *outEnd, bool breaksAsCrLf)
 {
-    constexpr int positions = 32;
-    while (end - at >= 64 && outEnd - out >= 2 * positions) {
+    constexpr int positions = 64, half = 32;
+    // The second half's codes look two bytes past the window.
+    while (end - at >= positions + 2 && outEnd - out >= 2 * positions) {
         const __m512i chunk = _mm512_loadu_si512(at);
         const Mask64 ascii = ~_mm512_movepi8_mask(chunk);
         const Mask64 continuation = inRange(chunk, 0x80, 0x40);
         const Mask64 twoBytes = inRange(chunk, 0xC2, 0x1E);
         const Mask64 threeBytes = inRange(chunk, 0xE0, 0x10);
         // E0 must go on with A0..BF (shorter forms are overlong), ED with
-        // 80..9F (the rest are surrogates).
+        // 80..9F (the rest are surrogates). The byte after the last position
+        // lies past the window: a first byte of three there waits anyway.
         const Mask64 highAfter = _mm512_cmpge_epu8_mask(chunk, bytesOf(0xA0)) >> 1;
         const Mask64 faultyThree = (_mm512_cmpeq_epi8_mask(chunk, bytesOf(0xE0)) & ~highAfter)
             | (_mm512_cmpeq_epi8_mask(chunk, bytesOf(0xED)) & highAfter);
@@ -111,7 +134,7 @@ LEXIWEAVE_AVX512 std::pair<const uchar *, char16_t *> decodeWide(const uchar *at
         // Continuations exactly where the first bytes before say.
         const Mask64 expected = twoBytes << 1 | threeBytes << 1 | threeBytes << 2;
         const Mask64 wrong = stops | (continuation ^ expected);
-        const int sound = wrong == 0 ? positions : qMin(std::countr_zero(wrong), positions);
+        const int sound = wrong == 0 ? positions : std::countr_zero(wrong);
         // A character that goes on past the sound bytes waits, and so does
         // a CR that may start a CR LF.
         const Mask64 crs = breaksAsCrLf ? _mm512_cmpeq_epi8_mask(chunk, bytesOf('\r')) : 0;
@@ -122,19 +145,13 @@ LEXIWEAVE_AVX512 std::pair<const uchar *, char16_t *> decodeWide(const uchar *at
             taken -= 2;
         if (taken == 0)
             return {at, out};
-        const auto inBlock = __mmask32((Mask64(1) << taken) - 1);
-        __m512i codes = codesAt(at, __mmask32(twoBytes) & inBlock, __mmask32(threeBytes) & inBlock);
-        const __mmask32 starts = ~__mmask32(continuation) & inBlock;
-        if (breaksAsCrLf) {
-            // A window never starts inside a CR LF, nor ends inside one.
-            const Mask64 lfs = _mm512_cmpeq_epi8_mask(chunk, bytesOf('\n'));
-            const Mask64 lone = ((lfs & ~(crs << 1)) | (crs & ~(lfs >> 1))) & inBlock;
-            codes = _mm512_mask_mov_epi16(codes, __mmask32(lone), _mm512_set1_epi16('\n'));
-            out += storeWithCrs(codes, starts, __mmask32(lone), out);
-        } else {
-            _mm512_storeu_si512(out, _mm512_maskz_compress_epi16(starts, codes));
-            out += std::popcount(starts);
-        }
+        // A window never starts inside a CR LF, nor ends inside one.
+        const Mask64 lfs = breaksAsCrLf ? _mm512_cmpeq_epi8_mask(chunk, bytesOf('\n')) : 0;
+        const Mask64 lone = (lfs & ~(crs << 1)) | (crs & ~(lfs >> 1));
+        out += storeCodes(at, qMin(taken, half), continuation, twoBytes, threeBytes, lone, breaksAsCrLf, out);
+        if (taken > half)
+            out += storeCodes(at + half, taken - half, continuation >> half, twoBytes >> half, threeBytes >> half,
+                              lone >> half, breaksAsCrLf, out);
         at += taken;
     }
     return {at, out};
