@@ -26,8 +26,10 @@ void removeLineBreaks(ToolRun &run)
         }
         // The lines joined: a pair that only forms once another is gone stays.
         reserveRoom(run.results, input.size());
-        for (QStringView line : TextLines(input))
-            run.results.append(line);
+        run.results.resize(input.size());
+        auto *const out = reinterpret_cast<char16_t *>(run.results.data());
+        const char16_t *const units = QStringView(input).utf16();
+        run.results.truncate(simd::kernels().withoutCrLfPairs(units, units + input.size(), out) - out);
     });
 }
 

@@ -158,6 +158,11 @@ void SimdKernelsTest::everySetAgreesWithPlain()
             }
         }
         QVERIFY2(fast.crLfPairs(first, last) == plain.crLfPairs(first, last), name);
+        // Room for exactly the units, so that a write past it fails the sanitizer build.
+        std::vector<char16_t> fastKept(units.size()), plainKept(units.size());
+        const qsizetype kept = plain.withoutCrLfPairs(first, last, plainKept.data()) - plainKept.data();
+        QVERIFY2(fast.withoutCrLfPairs(first, last, fastKept.data()) - fastKept.data() == kept, name);
+        QVERIFY2(std::equal(plainKept.data(), plainKept.data() + kept, fastKept.data()), name);
         for (const char16_t *from = first; from <= last; from += 1 + random.bounded(8)) {
             QVERIFY2(fast.firstCrOrSurrogate(from, last) == plain.firstCrOrSurrogate(from, last), name);
             for (const char16_t unit : {u'\r', u'b', char16_t(0xDE00)}) {

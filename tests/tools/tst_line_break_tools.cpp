@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <span>
+
 using namespace lexiweave;
 
 // The three tools that change where the text breaks into lines, driven
@@ -21,6 +23,8 @@ private slots:
     void largeInputs();
     void everyCountAgreesWithTheRule_data() { addKernelSetRows(); }
     void everyCountAgreesWithTheRule();
+    void removingAgreesWithTheRule_data() { addKernelSetRows(); }
+    void removingAgreesWithTheRule();
 };
 
 static const QString removeBreaks = QStringLiteral("Remove Line Breaks");
@@ -185,6 +189,17 @@ static QString brokenEvery(QStringView text, int count)
     return out;
 }
 
+// Up to 200 units: one in `oneIn` drawn from `units`, the rest letters, so
+// that runs of every length occur.
+static QString randomText(QRandomGenerator &random, std::span<const char16_t> units, int oneIn)
+{
+    QString text;
+    const int size = int(random.bounded(200));
+    for (int i = 0; i < size; ++i)
+        text.append(QChar(random.bounded(oneIn) == 0 ? units[random.bounded(int(units.size()))] : u'a'));
+    return text;
+}
+
 // Texts where the units that end the fast runs (CR, both halves of a pair,
 // lone halves) fall at every position of the tool's eight-unit steps.
 void LineBreakToolsTest::everyCountAgreesWithTheRule()
@@ -194,16 +209,41 @@ void LineBreakToolsTest::everyCountAgreesWithTheRule()
     static const char16_t units[] = {u'a', u'b', 0xE9, u'\r', u'\n', 0xD83D, 0xDE00};
     QRandomGenerator random(11);
     for (int round = 0; round < 300; ++round) {
-        QString text;
-        const int size = int(random.bounded(200));
-        // Mostly letters, so that runs of every length occur.
-        for (int i = 0; i < size; ++i)
-            text.append(QChar(random.bounded(4) == 0 ? units[random.bounded(int(std::size(units)))] : u'a'));
+        QString text = randomText(random, units, 4);
         if (round % 3 == 0)
             text.replace(QStringLiteral("\xD83D"), QString::fromUtf8("😀")); // whole pairs too
         const int count = 1 + int(random.bounded(40));
         const ScriptedHost host = runTool(everyCount, text, {QString::number(count)});
         QVERIFY2(host.results == brokenEvery(text, count), qPrintable(QStringLiteral("round %1").arg(round)));
+    }
+}
+
+// The rule of Remove Line Breaks, read left to right: a CR LF goes, any
+// other unit stays.
+static QString withoutBreaks(const QString &text)
+{
+    QString out;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n')
+            ++at;
+        else
+            out.append(text.at(at));
+    }
+    return out;
+}
+
+// Breaks, lone CRs and LFs at every position of the vector steps, and
+// across their ends.
+void LineBreakToolsTest::removingAgreesWithTheRule()
+{
+    QFETCH(int, kernels);
+    const KernelSetInUse kernelSet(kernels);
+    static const char16_t units[] = {u'\r', u'\n', 0xE9, 0xD83D};
+    QRandomGenerator random(13);
+    for (int round = 0; round < 300; ++round) {
+        const QString text = randomText(random, units, 3);
+        const ScriptedHost host = runTool(removeBreaks, text, {});
+        QVERIFY2(host.results == withoutBreaks(text), qPrintable(QStringLiteral("round %1").arg(round)));
     }
 }
 

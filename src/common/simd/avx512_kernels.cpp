@@ -364,6 +364,28 @@ LEXIWEAVE_AVX512 std::uint64_t unitMarksWide(const char16_t *from, const char16_
     return std::uint64_t(low) | std::uint64_t(high) << 32;
 }
 
+// 32 units at a time, compressed to those kept; the unit after a window
+// settles a CR in its last place, and a pair across the end is passed whole.
+LEXIWEAVE_AVX512 char16_t *withoutCrLfPairsWide(const char16_t *at, const char16_t *end, char16_t *out)
+{
+    const __m512i cr = _mm512_set1_epi16('\r');
+    const __m512i lf = _mm512_set1_epi16('\n');
+    while (at < end) {
+        const qsizetype left = end - at;
+        const __mmask32 loaded = unitsInText(left);
+        const __m512i units = _mm512_maskz_loadu_epi16(loaded, at);
+        const Mask64 lfs = Mask64(_mm512_mask_cmpeq_epi16_mask(loaded, units, lf))
+            | Mask64(left > 32 && at[32] == u'\n') << 32;
+        const Mask64 pairCrs = Mask64(_mm512_mask_cmpeq_epi16_mask(loaded, units, cr)) & lfs >> 1;
+        const __mmask32 kept = loaded & ~__mmask32(pairCrs | pairCrs << 1);
+        const int made = std::popcount(kept);
+        _mm512_mask_storeu_epi16(out, __mmask32((Mask64(1) << made) - 1), _mm512_maskz_compress_epi16(kept, units));
+        out += made;
+        at += qMin<qsizetype>(left, 32) + (pairCrs >> 31 & 1);
+    }
+    return out;
+}
+
 // The searches find the last few units too, so they stand for the whole
 // kernel: one call less for each of the many short lines.
 constexpr Kernels wideKernels()
@@ -372,6 +394,7 @@ constexpr Kernels wideKernels()
     wide.firstUnit = &firstUnitWide;
     wide.firstCrOrSurrogate = &firstCrOrSurrogateWide;
     wide.unitMarks = &unitMarksWide;
+    wide.withoutCrLfPairs = &withoutCrLfPairsWide;
     return wide;
 }
 

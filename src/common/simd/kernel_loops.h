@@ -6,6 +6,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -234,6 +235,21 @@ const char16_t *firstUnitWith(const char16_t *from, const char16_t *const to, ch
     return from;
 }
 
+template <typename Steps>
+char16_t *withoutCrLfPairsWith(const char16_t *at, const char16_t *const end, char16_t *out)
+{
+    for (;;) {
+        const char16_t *const cr = firstUnitWith<Steps>(at, end, u'\r');
+        out = std::copy(at, cr, out);
+        if (cr == end)
+            return out;
+        const bool pair = end - cr >= 2 && cr[1] == u'\n';
+        if (!pair)
+            *out++ = u'\r';
+        at = cr + 1 + pair;
+    }
+}
+
 // The marks of the first `count` units (64 at most), one at a time.
 inline std::uint64_t unitMarksOneByOne(const char16_t *from, qsizetype count, char16_t unit)
 {
@@ -269,6 +285,7 @@ constexpr Kernels kernelsWith(const char *name)
                                                : encodeWith<Steps, WrittenBreaks::AsStored>(at, end, out, lone);
         },
         &crLfPairsWith<Steps>,
+        &withoutCrLfPairsWith<Steps>,
         &firstUnitWith<Steps>,
         &firstCrOrSurrogateWith<Steps>,
         &unitMarksWith<Steps>,

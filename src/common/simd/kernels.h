@@ -46,6 +46,9 @@ struct Kernels
                             LoneSurrogates lone);
     // How many CR LF pairs lie between `begin` and `end`.
     qsizetype (*crLfPairs)(const char16_t *begin, const char16_t *end);
+    // Copies the units between `begin` and `end` to `out`, which has room
+    // for all of them, but for each CR LF pair; returns the end of the copy.
+    char16_t *(*withoutCrLfPairs)(const char16_t *begin, const char16_t *end, char16_t *out);
     // The first `unit` in [from, to), or `to`.
     const char16_t *(*firstUnit)(const char16_t *from, const char16_t *to, char16_t unit);
     // The first CR or half of a surrogate pair in [from, to), or `to`.
