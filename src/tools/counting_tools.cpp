@@ -101,17 +101,23 @@ void countCharactersWordsLines(ToolRun &run)
 
 // The piece of `line` at `position` when it is cut at every occurrence of
 // the delimiter; `lineNumber` (from 1) names the line when there is none.
-static QStringView columnValue(QStringView line, const TextSearch &delimiter, qint32 position, qsizetype lineNumber)
+// The line starts at `lineStart` of the text `delimiters` searches, so that
+// one search serves every line.
+static QStringView columnValue(QStringView line, qsizetype lineStart, TextSearch::InText &delimiters,
+                               qsizetype delimiterSize, qint32 position, qsizetype lineNumber)
 {
-    TextSearch::InText delimiters(delimiter, line);
-    qsizetype start = 0;
+    const qsizetype lineEnd = lineStart + line.size();
+    qsizetype start = lineStart;
     for (qint32 column = 0; position >= 0; ++column) {
-        const qsizetype found = delimiters.indexFrom(start);
+        qsizetype found = delimiters.indexFrom(start);
+        // One that ends past the line is not in it, nor is any after it.
+        if (found >= 0 && found + delimiterSize > lineEnd)
+            found = -1;
         if (column == position)
-            return line.sliced(start, (found < 0 ? line.size() : found) - start);
+            return line.sliced(start - lineStart, (found < 0 ? lineEnd : found) - start);
         if (found < 0)
             break;
-        start = found + delimiter.patternSize();
+        start = found + delimiterSize;
     }
     throw Failure(QStringLiteral("Subscript out of range: line %1 has no column at position %2")
                       .arg(QString::number(lineNumber), QString::number(position)),
@@ -136,12 +142,17 @@ void extractDelimitedColumn(ToolRun &run)
     });
     const InputText input = readInputText(run, 222, 0);
     const TextSearch search(delimiter);
+    const QStringView text = input.text;
+    TextSearch::InText delimiters(search, text);
     qsizetype lineNumber = run.soFar.lines;
     for (QStringView line : input.lines()) {
         QStringView value;
+        const qsizetype lineStart = line.utf16() - text.utf16();
         // A line without the column ends the pass: reported once, the values
         // written so far stay.
-        if (!procedure.step(222, [&] { value = columnValue(line, search, position, ++lineNumber); }))
+        if (!procedure.step(222, [&] {
+                value = columnValue(line, lineStart, delimiters, search.patternSize(), position, ++lineNumber);
+            }))
             break;
         appendPiece(run, value, {222, 222, 222});
     }

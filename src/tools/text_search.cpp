@@ -30,6 +30,15 @@ TextSearch::InText::InText(const TextSearch &search, QStringView text)
 
 qsizetype TextSearch::InText::indexFrom(qsizetype from)
 {
+    if (m_searchedFrom < 0 || from < m_searchedFrom || (m_found >= 0 && from > m_found)) {
+        m_searchedFrom = from;
+        m_found = search(from);
+    }
+    return m_found;
+}
+
+qsizetype TextSearch::InText::search(qsizetype from)
+{
     const QString &pattern = m_search.m_pattern;
     const qsizetype size = pattern.size();
     if (size == 0)

@@ -54,9 +54,17 @@ public:
         qsizetype indexFrom(qsizetype from);
 
     private:
+        qsizetype search(qsizetype from);
+
         const TextSearch &m_search;
         QStringView m_text;
         UnitSearch m_first; // of the pattern's first unit
+        // The last search: from where, and what it found. It answers every
+        // search from between the two again, so that searches that stop
+        // short of a far occurrence (at each line end) do not pass the
+        // same units again and again.
+        qsizetype m_searchedFrom = -1;
+        qsizetype m_found = -1;
     };
 
 private:

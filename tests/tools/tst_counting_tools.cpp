@@ -104,6 +104,8 @@ void CountingToolsTest::results_data()
     QTest::newRow("column: empty last piece") << column << "y,b,z\r\nx,a," << QStringList{",", "2"} << "z\r\n" << Lines{};
     QTest::newRow("column: delimiters in a row") << column << "a,,b" << QStringList{",", "2"} << "b" << Lines{};
     QTest::newRow("column: long delimiter, no overlap") << column << "a::b:::c" << QStringList{"::", "2"} << ":c" << Lines{};
+    QTest::newRow("column: delimiter across a line end") << column << "ab\r\nc,d" << QStringList{"b\r\nc", "0"} << "ab\r\nc,d" << Lines{};
+    QTest::newRow("column: delimiter only in a later line") << column << "a\r\nb,c" << QStringList{",", "0"} << "a\r\nb" << Lines{};
     QTest::newRow("column: case-sensitive") << column << "aXb" << QStringList{"x", "0"} << "aXb" << Lines{};
     QTest::newRow("column: delimiter longer than the line") << column << "abc" << QStringList{"abcdef", "0"} << "abc" << Lines{};
     QTest::newRow("column: position rounded half to even") << column << "a,b,c" << QStringList{",", "1.5"} << "c" << Lines{};
@@ -211,6 +213,11 @@ void CountingToolsTest::largeInputs_data()
     QTest::newRow("column: 1 MB delimiter on repetitive text")
         << column << QString(2'000'000, u'a') << QStringList{QString(u'b') + QString(1'000'000, u'a'), "0"}
         << QString(2'000'000, u'a');
+    // Each line's search stops at the one far delimiter: the lines between are
+    // passed once, not once per line.
+    QTest::newRow("column: delimiter only after 1,000,000 lines")
+        << column << QString("a\r\n").repeated(1'000'000) + u',' << QStringList{",", "0"}
+        << QString("a\r\n").repeated(1'000'000);
     QTest::newRow("column: 1 MB delimiter longer than each line")
         << column << QString("a|b\r\n").repeated(100'000) << QStringList{QString(1'000'000, u'|'), "0"}
         << QStringList(100'000, "a|b").join("\r\n") + "\r\n";
