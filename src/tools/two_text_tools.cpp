@@ -2,6 +2,9 @@
 
 #include "common/text_room.h"
 
+#include <array>
+#include <limits>
+
 namespace lexiweave {
 
 // Both texts and how many lines each has; the lines are walked with
@@ -35,6 +38,19 @@ static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoT
     });
 }
 
+// Appends `value` in decimal digits, made in place: one is written for each
+// identical line, and a string made for each took a quarter of the time.
+static void appendDecimal(QString &text, qsizetype value)
+{
+    std::array<char16_t, std::numeric_limits<qsizetype>::digits10 + 1> digits;
+    char16_t *first = digits.data() + digits.size();
+    do {
+        *--first = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    text.append(QStringView(first, digits.data() + digits.size()));
+}
+
 void LineComparison::compare(QStringView first, QStringView second)
 {
     const qsizetype position = m_position++;
@@ -45,7 +61,7 @@ void LineComparison::compare(QStringView first, QStringView second)
             m_results.text() = QStringLiteral("Identical lines: ").append(QString::number(position));
         });
     } else {
-        m_procedure.step(200, [&] { m_results.text().append(u',').append(QString::number(position)); });
+        m_procedure.step(200, [&] { appendDecimal(m_results.text().append(u','), position); });
     }
 }
 
