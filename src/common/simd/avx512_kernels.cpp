@@ -157,9 +157,33 @@ LEXIWEAVE_AVX512 std::pair<const uchar *, char16_t *> decodeWide(const uchar *at
     return {at, out};
 }
 
+// Encodes the 32 units from `at`, each below U+0800, into `out`: each in a
+// lane of two bytes whose first one or both are kept. With `crLfAsLf`, the
+// CR of a CR LF is not kept; at[32] must be readable, for the LF after a
+// last CR. Returns the bytes made.
+LEXIWEAVE_AVX512 int encodeShortCodes(__m512i unit, const char16_t *at, char *out, bool crLfAsLf)
+{
+    const Mask64 twoBytes = _mm512_cmpge_epu16_mask(unit, _mm512_set1_epi16(0x80));
+    Mask64 keptUnits = 0xFFFFFFFF;
+    if (crLfAsLf) {
+        const Mask64 lfs = _mm512_cmpeq_epi16_mask(unit, _mm512_set1_epi16('\n')) | Mask64(at[32] == u'\n') << 32;
+        keptUnits &= ~(_mm512_cmpeq_epi16_mask(unit, _mm512_set1_epi16('\r')) & lfs >> 1);
+    }
+    const __m512i first = _mm512_or_si512(_mm512_srli_epi16(unit, 6), _mm512_set1_epi16(0xC0));
+    const __m512i second = _mm512_or_si512(_mm512_and_si512(unit, _mm512_set1_epi16(0x3F)), _mm512_set1_epi16(0x80));
+    const __m512i lanes = _mm512_mask_blend_epi16(__mmask32(twoBytes), unit,
+                                                  _mm512_or_si512(first, _mm512_slli_epi16(second, 8)));
+    // A dropped CR has no second byte to drop.
+    const Mask64 keptBytes = _pdep_u64(keptUnits, 0x5555555555555555ull) | _pdep_u64(twoBytes, 0xAAAAAAAAAAAAAAAAull);
+    const int made = std::popcount(keptBytes);
+    _mm512_mask_storeu_epi8(out, _bzhi_u64(~Mask64(0), unsigned(made)), _mm512_maskz_compress_epi8(keptBytes, lanes));
+    return made;
+}
+
 // Encodes sixteen units at a time, each in a lane of four bytes whose first
 // one, two or three are kept; with `crLfAsLf`, the CR of a CR LF is not
-// kept (takeCrLfAsLf). Stops at half of a surrogate pair.
+// kept (takeCrLfAsLf). Stops at half of a surrogate pair. Runs of 32 units
+// below U+0800 (Latin, Greek, Cyrillic, Hebrew, Arabic) take lanes of two.
 LEXIWEAVE_AVX512 std::pair<const char16_t *, char *> encodeWide(const char16_t *at, const char16_t *end, char *out,
                                                                 bool crLfAsLf)
 {
@@ -168,6 +192,14 @@ LEXIWEAVE_AVX512 std::pair<const char16_t *, char *> encodeWide(const char16_t *
     const __m512i sixBits = _mm512_set1_epi32(0x3F);
     // One unit more than a block is read: the LF after its last CR.
     while (end - at > units) {
+        if (end - at > 2 * units) {
+            const __m512i wide = _mm512_loadu_si512(at);
+            if (_mm512_cmpge_epu16_mask(wide, _mm512_set1_epi16(0x800)) == 0) {
+                out += encodeShortCodes(wide, at, out, crLfAsLf);
+                at += 2 * units;
+                continue;
+            }
+        }
         const __m512i unit = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)));
         const __mmask16 stops = _mm512_cmpeq_epi32_mask(_mm512_and_si512(unit, _mm512_set1_epi32(0xF800)),
                                                         _mm512_set1_epi32(0xD800));
