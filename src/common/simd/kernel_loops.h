@@ -235,6 +235,8 @@ const char16_t *firstUnitWith(const char16_t *from, const char16_t *const to, ch
     return from;
 }
 
+// From one CR to the next, found by the set's search: the stretches between
+// are copied whole.
 template <typename Steps>
 char16_t *withoutCrLfPairsWith(const char16_t *at, const char16_t *const end, char16_t *out)
 {
