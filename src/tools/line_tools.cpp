@@ -2,6 +2,7 @@
 
 #include "tools/line_rules.h"
 #include "tools/line_sort.h"
+#include "tools/number_conversion.h"
 #include "tools/seen_lines.h"
 #include "common/text_room.h"
 #include "tools/text_search.h"
@@ -28,10 +29,10 @@ void addPrefixSuffix(ToolRun &run)
 class LineNumber
 {
 public:
-    explicit LineNumber(qint64 before) : m_value(before)
+    explicit LineNumber(qint64 before)
+        : m_first(decimalDigitsBefore(m_digits.data() + m_digits.size(), quint64(before)) - m_digits.data()),
+          m_value(before)
     {
-        for (; before > 0; before /= 10)
-            m_digits[--m_first] = char16_t(u'0' + before % 10);
     }
 
     qint64 value() const { return m_value; }

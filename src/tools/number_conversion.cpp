@@ -90,4 +90,13 @@ qint32 convertToWholeNumber(QStringView answer)
     return qint32(value);
 }
 
+char16_t *decimalDigitsBefore(char16_t *end, quint64 value)
+{
+    do {
+        *--end = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    return end;
+}
+
 } // namespace lexiweave

@@ -10,4 +10,9 @@ namespace lexiweave {
 // Anything else, or a value outside the signed 32-bit range, throws Failure.
 qint32 convertToWholeNumber(QStringView answer);
 
+// Writes the decimal digits of `value` so that they end just before `end`
+// (room for 20 is always enough); returns where they begin. No string is
+// made: line numbers and positions are written once per line.
+char16_t *decimalDigitsBefore(char16_t *end, quint64 value);
+
 } // namespace lexiweave

@@ -1,6 +1,7 @@
 #include "tools/two_text_tools.h"
 
 #include "common/text_room.h"
+#include "tools/number_conversion.h"
 
 #include <array>
 #include <limits>
@@ -42,13 +43,9 @@ static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoT
 // identical line, and a string made for each took a quarter of the time.
 static void appendDecimal(QString &text, qsizetype value)
 {
-    std::array<char16_t, std::numeric_limits<qsizetype>::digits10 + 1> digits;
-    char16_t *first = digits.data() + digits.size();
-    do {
-        *--first = char16_t(u'0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    text.append(QStringView(first, digits.data() + digits.size()));
+    std::array<char16_t, std::numeric_limits<quint64>::digits10 + 1> digits;
+    char16_t *const end = digits.data() + digits.size();
+    text.append(QStringView(decimalDigitsBefore(end, quint64(value)), end));
 }
 
 void LineComparison::compare(QStringView first, QStringView second)

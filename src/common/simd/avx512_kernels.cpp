@@ -157,6 +157,15 @@ LEXIWEAVE_AVX512 std::pair<const uchar *, char16_t *> decodeWide(const uchar *at
     return {at, out};
 }
 
+// The CRs among the `loaded` units of a load of 32 that start a CR LF;
+// `lfAfter` tells whether the unit after the load is an LF.
+LEXIWEAVE_AVX512 Mask64 crsBeforeLf(__m512i units, __mmask32 loaded, bool lfAfter)
+{
+    const Mask64 lfs =
+        Mask64(_mm512_mask_cmpeq_epi16_mask(loaded, units, _mm512_set1_epi16('\n'))) | Mask64(lfAfter) << 32;
+    return Mask64(_mm512_mask_cmpeq_epi16_mask(loaded, units, _mm512_set1_epi16('\r'))) & lfs >> 1;
+}
+
 // Encodes the 32 units from `at`, each below U+0800, into `out`: each in a
 // lane of two bytes whose first one or both are kept. With `crLfAsLf`, the
 // CR of a CR LF is not kept; at[32] must be readable, for the LF after a
@@ -164,11 +173,7 @@ LEXIWEAVE_AVX512 std::pair<const uchar *, char16_t *> decodeWide(const uchar *at
 LEXIWEAVE_AVX512 int encodeShortCodes(__m512i unit, const char16_t *at, char *out, bool crLfAsLf)
 {
     const Mask64 twoBytes = _mm512_cmpge_epu16_mask(unit, _mm512_set1_epi16(0x80));
-    Mask64 keptUnits = 0xFFFFFFFF;
-    if (crLfAsLf) {
-        const Mask64 lfs = _mm512_cmpeq_epi16_mask(unit, _mm512_set1_epi16('\n')) | Mask64(at[32] == u'\n') << 32;
-        keptUnits &= ~(_mm512_cmpeq_epi16_mask(unit, _mm512_set1_epi16('\r')) & lfs >> 1);
-    }
+    const Mask64 keptUnits = 0xFFFFFFFF & ~(crLfAsLf ? crsBeforeLf(unit, ~__mmask32(0), at[32] == u'\n') : 0);
     const __m512i first = _mm512_or_si512(_mm512_srli_epi16(unit, 6), _mm512_set1_epi16(0xC0));
     const __m512i second = _mm512_or_si512(_mm512_and_si512(unit, _mm512_set1_epi16(0x3F)), _mm512_set1_epi16(0x80));
     const __m512i lanes = _mm512_mask_blend_epi16(__mmask32(twoBytes), unit,
@@ -400,15 +405,11 @@ LEXIWEAVE_AVX512 std::uint64_t unitMarksWide(const char16_t *from, const char16_
 // settles a CR in its last place, and a pair across the end is passed whole.
 LEXIWEAVE_AVX512 char16_t *withoutCrLfPairsWide(const char16_t *at, const char16_t *end, char16_t *out)
 {
-    const __m512i cr = _mm512_set1_epi16('\r');
-    const __m512i lf = _mm512_set1_epi16('\n');
     while (at < end) {
         const qsizetype left = end - at;
         const __mmask32 loaded = unitsInText(left);
         const __m512i units = _mm512_maskz_loadu_epi16(loaded, at);
-        const Mask64 lfs = Mask64(_mm512_mask_cmpeq_epi16_mask(loaded, units, lf))
-            | Mask64(left > 32 && at[32] == u'\n') << 32;
-        const Mask64 pairCrs = Mask64(_mm512_mask_cmpeq_epi16_mask(loaded, units, cr)) & lfs >> 1;
+        const Mask64 pairCrs = crsBeforeLf(units, loaded, left > 32 && at[32] == u'\n');
         const __mmask32 kept = loaded & ~__mmask32(pairCrs | pairCrs << 1);
         const int made = std::popcount(kept);
         _mm512_mask_storeu_epi16(out, __mmask32((Mask64(1) << made) - 1), _mm512_maskz_compress_epi16(kept, units));
