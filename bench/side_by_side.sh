@@ -5,7 +5,7 @@
 # ratio ours/theirs of the medians.
 #
 #   bench/side_by_side.sh [--lines N] [--runs N] [--one-line] [--only TOOL[,TOOL...]] [--cli PROGRAM]
-#                         [--large] [--large-mb N] [--memory SIZE] [--growth N[,N...]]
+#                         [--large] [--large-mb N] [--memory SIZE] [--growth N[,N...]] [--discard]
 #
 # More rows time the file routines alone beside `cat`: "read" loads the
 # text as the window does, "read-write" loads it and saves it again
@@ -36,6 +36,11 @@
 # per MB over the first row's, which stays near 1 when the time grows in
 # line with the text. The copies need their size twice over in $TMPDIR.
 #
+# With --discard the results go to /dev/null instead of a file (but those
+# of the -large rows, whose checksums are compared): the times then leave
+# out the disk, which sets the pace of the rows that write gigabytes once
+# the kernel holds as many unwritten pages as it will.
+#
 # The text: N lines (default 1,000,000, about 50 MB of UTF-8) of mixed
 # length, about 30 % of them repeats, with accented and non-Latin letters and
 # comma-separated fields; --one-line removes its line breaks.
@@ -51,11 +56,13 @@ large=0
 large_mb=5000
 memory=1G
 growth=""
+discard=0
 while (($#)); do
   case $1 in
     --lines) lines=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --one-line) one_line=1; shift ;;
+    --discard) discard=1; shift ;;
     --only) only=$2; shift 2 ;;
     --cli) cli=$2; shift 2 ;;
     --large) large=1; shift ;;
@@ -127,7 +134,7 @@ if ((large)); then
   generate $((large_mb * 20000)) > "$large_text"
   echo "large text: $(wc -c < "$large_text") bytes; --memory $memory"
 fi
-echo "text: $(wc -l < "$text") line breaks, $(wc -c < "$text") bytes, $(wc -m < "$text") characters; $runs runs each"
+echo "text: $(wc -l < "$text") line breaks, $(wc -c < "$text") bytes, $(wc -m < "$text") characters; $runs runs each$( ((discard)) && echo "; results to /dev/null")"
 
 # name | our command | the peer's command (each run by sh: the text in $T,
 # its lines with a comma in $COLUMNS, the small files in $SMALL, the sort
@@ -188,10 +195,12 @@ export LARGE=$large_text MEMORY=$memory
 run_row() {
   local name=$1 ours=$2 peer=$3 base=${4:-}
   : > "$work/ours"; : > "$work/peer"
-  timed "$ours" > /dev/null; timed "$peer" > /dev/null # warm-up
+  local ours_out=$work/ours.out peer_out=$work/peer.out
+  ((discard)) && [[ $name != *-large ]] && ours_out=/dev/null peer_out=/dev/null
+  timed "$ours" "$ours_out" > /dev/null; timed "$peer" "$peer_out" > /dev/null # warm-up
   for ((i = 0; i < runs; i++)); do
-    timed "$ours" "$work/ours.out" >> "$work/ours"
-    timed "$peer" "$work/peer.out" >> "$work/peer"
+    timed "$ours" "$ours_out" >> "$work/ours"
+    timed "$peer" "$peer_out" >> "$work/peer"
   done
   if [[ $name == *-large ]]; then
     # Our tools' rules: sort leaves out empty lines, and dedupe's first line,
