@@ -20,7 +20,9 @@ namespace {
 // How the results of consecutive blocks make the whole result.
 enum class Joining {
     ByLineBreak, // each block's results are lines of their own, joined by CR LF
-    ByNothing,   // the blocks' results joined as they are (remove-line-breaks)
+    // The blocks' results joined as they are (remove-line-breaks): its rule
+    // needs no whole lines, so a long line is cut into blocks too.
+    ByNothing,
     CarriedOn,   // each block carries on from the text before it (line numbers, the results so far)
     Summed,      // each block adds to the figures so far: the last block's results are the whole result
 };
@@ -258,7 +260,9 @@ int runInBlocks(const CommandLineRequest &request, const QString &output)
     bool succeeded = false;
     runsWithoutFailure(toolName, [&] {
         JoinedRun run(request, output);
-        BlocksReadAhead input(request.inputFiles, toolName, request.quiet, streamBlockBytes());
+        const LongLines longLines =
+            blockToolOf(toolName)->joining == Joining::ByNothing ? LongLines::Cut : LongLines::HeldWhole;
+        BlocksReadAhead input(request.inputFiles, toolName, request.quiet, streamBlockBytes(), longLines);
         for (;;) {
             std::optional<InputBlock> block;
             // When reading fails, what was written stays; the output ends as after a failed tool.

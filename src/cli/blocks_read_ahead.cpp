@@ -17,16 +17,16 @@ constexpr std::size_t blocksAhead = 2;
 } // namespace
 
 BlocksReadAhead::BlocksReadAhead(const QStringList &files, QStringView toolShortName, bool quiet,
-                                 qsizetype blockBytes)
+                                 qsizetype blockBytes, LongLines longLines)
     : m_toolShortName(toolShortName)
 {
     try {
-        m_reader = std::jthread([this, files, quiet, blockBytes](std::stop_token stop) {
-            StreamedInput input(files, quiet, blockBytes, stop);
+        m_reader = std::jthread([this, files, quiet, blockBytes, longLines](std::stop_token stop) {
+            StreamedInput input(files, quiet, blockBytes, longLines, stop);
             readAll(input, stop);
         });
     } catch (const std::system_error &) {
-        m_here = std::make_unique<StreamedInput>(files, quiet, blockBytes);
+        m_here = std::make_unique<StreamedInput>(files, quiet, blockBytes, longLines);
     }
 }
 

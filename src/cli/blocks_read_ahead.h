@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/line_block_reader.h"
 #include "cli/line_breaks.h"
 
 #include <QString>
@@ -38,7 +39,8 @@ struct InputBlock
 class BlocksReadAhead
 {
 public:
-    BlocksReadAhead(const QStringList &files, QStringView toolShortName, bool quiet, qsizetype blockBytes);
+    BlocksReadAhead(const QStringList &files, QStringView toolShortName, bool quiet, qsizetype blockBytes,
+                    LongLines longLines);
     ~BlocksReadAhead();
     BlocksReadAhead(const BlocksReadAhead &) = delete;
     BlocksReadAhead &operator=(const BlocksReadAhead &) = delete;

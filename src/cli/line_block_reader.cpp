@@ -6,6 +6,7 @@
 #include "common/text_room.h"
 
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,9 +20,10 @@ constexpr std::chrono::milliseconds longestWait(100);
 
 } // namespace
 
-LineBlockReader::LineBlockReader(int handle, QString shownName, qsizetype blockBytes, std::stop_token stop)
+LineBlockReader::LineBlockReader(int handle, QString shownName, qsizetype blockBytes, LongLines longLines,
+                                 std::stop_token stop)
     : m_handle(handle), m_shownName(std::move(shownName)), m_stop(std::move(stop)),
-      m_blockBytes(qMax(blockBytes, qsizetype(1)))
+      m_blockBytes(qMax(blockBytes, qsizetype(1))), m_longLines(longLines)
 {
 }
 
@@ -83,9 +85,17 @@ qsizetype LineBlockReader::blockEnd()
     const qsizetype size = m_pending.size();
     const qsizetype limit = qMin(size, m_blockBytes);
     // The last line that ends within the block's size...
-    for (qsizetype at = limit - 1; at >= m_searchedTo; --at) {
+    for (qsizetype to = limit; to > m_searchedTo;) {
+        const qsizetype at = lastBreakByteIn(m_searchedTo, to);
+        if (at < 0)
+            break;
         if (const qsizetype end = breakEnd(at); end > 0)
             return end;
+        to = at;
+    }
+    if (m_longLines == LongLines::Cut) {
+        if (const qsizetype cut = cutInLine(limit); cut > 0)
+            return cut;
     }
     // ... or else the end of the line that runs past it, looked for many
     // bytes at a time. What was looked through is not looked through again
@@ -103,6 +113,37 @@ qsizetype LineBlockReader::blockEnd()
     // A CR last of all is looked at again once its next byte is there.
     m_searchedTo = end > 0 ? 0 : from + found;
     return end;
+}
+
+qsizetype LineBlockReader::lastBreakByteIn(qsizetype from, qsizetype to) const
+{
+    // The CR of a CR LF comes before its LF: a CR counts only after the last LF.
+    const char *const begin = m_pending.constData();
+    const auto *lf = static_cast<const char *>(::memrchr(begin + from, '\n', size_t(to - from)));
+    const qsizetype afterLf = lf ? lf - begin + 1 : from;
+    if (const auto *cr = static_cast<const char *>(::memrchr(begin + afterLf, '\r', size_t(to - afterLf))))
+        return cr - begin;
+    return lf ? lf - begin : -1;
+}
+
+qsizetype LineBlockReader::cutInLine(qsizetype limit) const
+{
+    const auto cutsWell = [this](qsizetype at) {
+        const uchar before = m_pending[at - 1];
+        if (before == '\r')
+            return false;
+        // At the end of what was read, only after a character of one byte.
+        return at < m_pending.size() ? (uchar(m_pending[at]) & 0xC0) != 0x80 : before < 0x80;
+    };
+    for (qsizetype at = limit; at > 0; --at) {
+        if (cutsWell(at))
+            return at;
+    }
+    for (qsizetype at = limit + 1; at < m_pending.size(); ++at) {
+        if (cutsWell(at))
+            return at;
+    }
+    return 0;
 }
 
 QByteArray LineBlockReader::take(qsizetype size)

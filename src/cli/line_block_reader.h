@@ -8,20 +8,31 @@
 
 namespace lexiweave {
 
+// What the blocks do with a line longer than one of them.
+enum class LongLines {
+    HeldWhole, // the line is a block of its own
+    // Cut where a block is full, at the start of a character (UTF-8 or
+    // Windows-1252) and never after a CR, which may begin a CR LF: for a
+    // tool whose rule needs no whole lines.
+    Cut,
+};
+
 // Reads an open file or stream in blocks of whole lines, as bytes: each
 // block ends right after a line break (LF, CR LF or a lone CR), except the
 // last one of the input, whose last line may have none. A block holds the
 // lines that end within `blockBytes` bytes, handed out once that many were
 // read, or as soon as the input pauses with a whole line read (or 100 ms
 // after its first byte came), so that a line typed or logged into a pipe
-// comes out at once. A line longer than a block is one block, held whole.
+// comes out at once. A line longer than a block is held whole or cut, as
+// `longLines` says.
 class LineBlockReader
 {
 public:
     // `handle` stays open (the caller's); `shownName` names it in messages.
     // A stop asked for through `stop` ends a wait for input with
     // ReadingStopped.
-    LineBlockReader(int handle, QString shownName, qsizetype blockBytes, std::stop_token stop = {});
+    LineBlockReader(int handle, QString shownName, qsizetype blockBytes, LongLines longLines,
+                    std::stop_token stop = {});
 
     // The next block; empty once the input has ended. Throws Failure when
     // the system refuses a read.
@@ -38,17 +49,24 @@ private:
     bool readMore();
     // True when input is there, or comes within `wait` (or the input ended).
     bool inputWaits(std::chrono::milliseconds wait) const;
+    // The last LF or CR in [from, to); -1 for none.
+    qsizetype lastBreakByteIn(qsizetype from, qsizetype to) const;
     // Where the line break at `at` ends; 0 for no break (or not yet known).
     qsizetype breakEnd(qsizetype at) const;
     // Where the next block ends: after the last line that ends within
-    // m_blockBytes, or after the one line that runs past; 0 for no whole line.
+    // m_blockBytes, or else where a long line may be cut, or after the one
+    // line that runs past; 0 for no such place yet.
     qsizetype blockEnd();
+    // The last place at or before `limit` (else the first after it) where
+    // LongLines::Cut may cut a line; 0 for none yet.
+    qsizetype cutInLine(qsizetype limit) const;
     QByteArray take(qsizetype size);
 
     int m_handle;
     QString m_shownName;
     std::stop_token m_stop;
     qsizetype m_blockBytes;
+    LongLines m_longLines;
     QByteArray m_pending;
     qint64 m_offset = 0;
     qsizetype m_searchedTo = 0; // m_pending holds no line break before it

@@ -6,19 +6,24 @@
 
 namespace lexiweave {
 
+std::optional<LineBreakStyle> lineBreakStyleOfBytes(QByteArrayView bytes)
+{
+    // Each break found many bytes at a time.
+    const qsizetype lf = bytes.indexOf('\n');
+    const qsizetype cr = (lf < 0 ? bytes : bytes.first(lf)).indexOf('\r');
+    if (cr < 0 && lf < 0)
+        return std::nullopt;
+    return cr >= 0 ? LineBreakStyle::CrLf : LineBreakStyle::Lf;
+}
+
 // The style of the first break among the whole units of `bytes`, if there is
 // one; `looked` ends after the last whole unit looked at.
 static std::optional<LineBreakStyle> firstBreakStyle(const QByteArray &bytes, qsizetype step, qsizetype low,
                                                      qsizetype &looked)
 {
     if (step == 1) {
-        // A byte per character: each break found many bytes at a time.
-        const qsizetype cr = bytes.indexOf('\r');
-        const qsizetype lf = bytes.indexOf('\n');
         looked = bytes.size();
-        if (cr < 0 && lf < 0)
-            return std::nullopt;
-        return lf < 0 || (cr >= 0 && cr < lf) ? LineBreakStyle::CrLf : LineBreakStyle::Lf;
+        return lineBreakStyleOfBytes(bytes);
     }
     for (looked = 0; looked + step <= bytes.size(); looked += step) {
         const char byte = bytes[looked + low];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QIODevice>
 
 #include <optional>
@@ -14,5 +15,8 @@ enum class LineBreakStyle { Lf, CrLf };
 // CR LF for CR LF or a lone CR, LF for LF; nothing when there is no break.
 // Reads no further than that break.
 std::optional<LineBreakStyle> lineBreakStyleOf(QIODevice &in);
+// The same for bytes in which a byte is the character for CR and LF (UTF-8,
+// Windows-1252).
+std::optional<LineBreakStyle> lineBreakStyleOfBytes(QByteArrayView bytes);
 
 } // namespace lexiweave

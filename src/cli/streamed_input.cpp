@@ -11,8 +11,6 @@
 #include "common/utf8_decoding.h"
 #include "common/utf8_sequences.h"
 
-#include <QBuffer>
-
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,8 +84,8 @@ qint64 firstByteNotUtf8(int handle, const QString &shown, qint64 size)
     return inFirstHalf >= 0 ? inFirstHalf : inSecondHalf;
 }
 
-// True when a regular file holds a line break at or after `from`.
-bool holdsLineBreakFrom(int handle, const QString &shown, qint64 from)
+// The style of a regular file's first line break at or after `from`.
+std::optional<LineBreakStyle> lineBreakStyleFrom(int handle, const QString &shown, qint64 from)
 {
     QByteArray piece(256 << 10, Qt::Uninitialized);
     for (qint64 offset = from;;) {
@@ -95,10 +93,10 @@ bool holdsLineBreakFrom(int handle, const QString &shown, qint64 from)
         if (got < 0)
             throw Failure(QStringLiteral("Cannot read %1: %2").arg(shown, systemErrorText(errno)));
         if (got == 0)
-            return false;
-        const QByteArrayView read = QByteArrayView(piece).first(got);
-        if (read.contains('\n') || read.contains('\r'))
-            return true;
+            return std::nullopt;
+        // A CR last of all is a break of the same style whatever follows.
+        if (const std::optional<LineBreakStyle> style = lineBreakStyleOfBytes(QByteArrayView(piece).first(got)))
+            return style;
         offset += got;
     }
 }
@@ -121,8 +119,9 @@ QString withoutSignature(QString text)
 
 struct StreamedInput::OpenFile
 {
-    OpenFile(const QString &name, int handle, const QString &shown, qsizetype blockBytes, std::stop_token stop)
-        : name(name), handle(handle), reader(handle, shown, blockBytes, std::move(stop))
+    OpenFile(const QString &name, int handle, const QString &shown, qsizetype blockBytes, LongLines longLines,
+             std::stop_token stop)
+        : name(name), handle(handle), reader(handle, shown, blockBytes, longLines, std::move(stop))
     {
     }
     ~OpenFile()
@@ -140,8 +139,9 @@ struct StreamedInput::OpenFile
     QString wholeText; // of a file read whole, until handed out
 };
 
-StreamedInput::StreamedInput(QStringList files, bool quiet, qsizetype blockBytes, std::stop_token stop)
-    : m_files(std::move(files)), m_quiet(quiet), m_blockBytes(blockBytes),
+StreamedInput::StreamedInput(QStringList files, bool quiet, qsizetype blockBytes, LongLines longLines,
+                             std::stop_token stop)
+    : m_files(std::move(files)), m_quiet(quiet), m_blockBytes(blockBytes), m_longLines(longLines),
       m_stop(std::move(stop))
 {
 }
@@ -154,7 +154,7 @@ void StreamedInput::openNextFile()
     const bool standardInput = name == u"-";
     const int handle = standardInput ? STDIN_FILENO : openInputFile(name);
     const QString shown = standardInput ? QStringLiteral("standard input") : u'"' + shownName(name) + u'"';
-    m_file = std::make_unique<OpenFile>(name, handle, shown, m_blockBytes, m_stop);
+    m_file = std::make_unique<OpenFile>(name, handle, shown, m_blockBytes, m_longLines, m_stop);
 
     struct stat status;
     if (standardInput || ::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode))
@@ -162,8 +162,9 @@ void StreamedInput::openNextFile()
     // Its first block's worth of bytes (no more than the reading of a block takes).
     QByteArray start(qMax(m_blockBytes, qsizetype(2)), Qt::Uninitialized);
     start.resize(qMax(::pread(handle, start.data(), start.size(), 0), ssize_t(0)));
-    const bool oneLongLine = start.size() < status.st_size && !start.contains('\n') && !start.contains('\r')
-        && !holdsLineBreakFrom(handle, shown, start.size());
+    const bool breakInStart = start.contains('\n') || start.contains('\r');
+    const bool oneLongLine = m_longLines == LongLines::HeldWhole && start.size() < status.st_size && !breakInStart
+        && !lineBreakStyleFrom(handle, shown, start.size());
     if (utf16ByteOrder(start) || oneLongLine) {
         // Read whole, by the same rules, as before: UTF-16, and a text of one
         // line longer than a block, which is held whole anyway and which the
@@ -177,6 +178,12 @@ void StreamedInput::openNextFile()
         m_file->wholeText = withoutSignature(std::move(input.text));
         return;
     }
+    // Cut into blocks, a long first line would leave the output's line
+    // breaks unknown, and the blocks held, until a break came: the last
+    // FILE's is looked for at once, and without one the output's default
+    // holds.
+    if (m_longLines == LongLines::Cut && !m_lineBreaks && !breakInStart && m_nextFile == m_files.size())
+        m_lineBreaks = lineBreakStyleFrom(handle, shown, start.size()).value_or(LineBreakStyle::Lf);
     // Its encoding may show only at its end: a file that is not UTF-8
     // throughout is read as Windows-1252 from its first block on.
     if (const qint64 notUtf8At = firstByteNotUtf8(handle, shown, status.st_size); notUtf8At >= 0) {
@@ -220,11 +227,9 @@ std::optional<QString> StreamedInput::nextOfFile()
             m_lineBreaks = input.lineBreaks;
         return withoutFinalBreak(withoutSignature(std::move(input.text)));
     }
-    if (atStart && !m_lineBreaks) {
-        QBuffer in(&bytes);
-        in.open(QIODevice::ReadOnly);
-        m_lineBreaks = lineBreakStyleOf(in);
-    }
+    // A line cut into blocks may show its break only in a later one.
+    if (!m_lineBreaks)
+        m_lineBreaks = lineBreakStyleOfBytes(bytes);
     QString text = decoded(bytes);
     return withoutFinalBreak(atStart ? withoutSignature(std::move(text)) : std::move(text));
 }

@@ -19,23 +19,25 @@ namespace lexiweave {
 // encoding's signature, a FILE without a final break still ending its last
 // line. A regular file is looked through first, since its encoding may
 // show only at its end: one that is not UTF-8 throughout is read as
-// Windows-1252 block by block. A file of one line longer than a block, and
-// a file or stream that begins with a UTF-16 mark, are read whole, as one
-// block. A stream that turns out not to be UTF-8 is read as Windows-1252
+// Windows-1252 block by block. A file or stream that begins with a UTF-16
+// mark is read whole, as one block, and so is a file of one line longer
+// than a block unless long lines are cut (LongLines). A stream that turns out not to be UTF-8 is read as Windows-1252
 // from the block where it shows, noticed as for a file.
 class StreamedInput
 {
 public:
     // A stop asked for through `stop` ends a wait for input (ReadingStopped).
     // With `quiet`, a FILE read as Windows-1252 is not noticed.
-    StreamedInput(QStringList files, bool quiet, qsizetype blockBytes, std::stop_token stop = {});
+    StreamedInput(QStringList files, bool quiet, qsizetype blockBytes, LongLines longLines,
+                  std::stop_token stop = {});
     ~StreamedInput();
 
     // The next block: its lines joined by CR LF, without a final break (an
     // empty text is one empty line). Nothing once every FILE has ended.
     // Throws Failure when a FILE cannot be opened or read.
     std::optional<QString> next();
-    // The style of the first line break read so far.
+    // The style of the input's first line break, once read (or looked for
+    // ahead: see openNextFile).
     std::optional<LineBreakStyle> lineBreaks() const { return m_lineBreaks; }
     // What the reading has to say since the last call (a FILE read as
     // Windows-1252), for standard error: said by whoever takes the blocks,
@@ -52,6 +54,7 @@ private:
     QStringList m_files;
     bool m_quiet;
     qsizetype m_blockBytes;
+    LongLines m_longLines;
     std::stop_token m_stop;
     qsizetype m_nextFile = 0;
     std::unique_ptr<OpenFile> m_file;

@@ -14,7 +14,7 @@ class StreamedLines
 {
 public:
     StreamedLines(QStringList files, QStringView toolShortName, bool quiet, qsizetype blockBytes)
-        : m_input(files, toolShortName, quiet, blockBytes)
+        : m_input(files, toolShortName, quiet, blockBytes, LongLines::HeldWhole)
     {
     }
 

@@ -126,6 +126,11 @@ void CliBlocksTest::blocksGiveTheWholeResult_data()
         {"a first line longer than blocks", {QByteArray(200, 'a') + "\nb\n"}},
         {"one line longer than blocks", {QByteArray(200, 'a')}},
         {"one line longer than blocks, with its break", {QByteArray(200, 'a') + "\r\n"}},
+        // Where a tool takes long lines cut, no cut may fall inside a
+        // character or a CR LF.
+        {"long lines of letters, CR LF and lone CRs",
+         {"x\xC3\xA9y\xE6\x9D\xB1z\xF0\x9F\x98\x80w\r\n\xC3\xA9\r\r\n\n\xF0\x9F\x98\x80\r"}},
+        {"the first break after a long line", {"abcdefgh\r\nij\nk"}},
         {"several files", {"a", "", "b\n\n", "c"}},
         {"one empty line, then a file", {"\n", "x\n"}},
         {"line breaks only in a later file", {"aa", "b\r\nc"}},
@@ -249,6 +254,9 @@ void CliBlocksTest::largeFileWithinAMemoryLimit_data()
     // leaves room for a few blocks, not for the whole text.
     QTest::newRow("number") << "\"$CLI\" number in.txt | tail -n 1" << QByteArray("1500000015000000\n");
     QTest::newRow("column") << "\"$CLI\" column --delimiter 5 --column 0 in.txt | tail -n 1" << QByteArray("1\n");
+    // One line of 109 MB, which remove-line-breaks takes in pieces.
+    QTest::newRow("remove-line-breaks, one line")
+        << "tr -d '\\n' < in.txt > one.txt; \"$CLI\" remove-line-breaks one.txt | wc -c" << QByteArray("108888898\n");
     QTest::newRow("count") << "\"$CLI\" count in.txt"
                            << QByteArray("Number Of Characters : 108888897\nNumber Of Words : 15000000\n"
                                          "Number Of Lines : 15000000\n");
@@ -347,9 +355,10 @@ void CliBlocksTest::fileEncodingFoundBeforeTheFirstBlock()
 {
     QFETCH(QByteArray, text);
 
-    const QStringList tool{"case", "--to", "upper"};
     const QStringList names = writeFiles({text});
-    compareRuns(runInBlocks(65536, tool + names), runInBlocks(0, tool + names));
+    // remove-line-breaks cuts a long line into blocks too.
+    for (const QStringList &tool : {QStringList{"case", "--to", "upper"}, QStringList{"remove-line-breaks"}})
+        compareRuns(runInBlocks(65536, tool + names), runInBlocks(0, tool + names));
 }
 
 void CliBlocksTest::linesComeOutAsTheyGoIn_data()
