@@ -118,9 +118,10 @@ public:
         else
             m_held = std::move(block);
         m_inputBreaks = inputBreaks;
-        // The output's breaks follow the input's first one; and an input of
-        // one empty line alone is an empty input.
-        if (!m_request.lineBreaks && !m_inputBreaks)
+        // The output's breaks follow the input's first one (a result joined
+        // by nothing holds none but its final one, written at the end); and
+        // an input of one empty line alone is an empty input.
+        if (!m_request.lineBreaks && !m_inputBreaks && m_joining != Joining::ByNothing)
             return true;
         if (!m_ranAny && m_held->isEmpty())
             return true;
@@ -133,8 +134,10 @@ public:
     {
         if (succeeded && m_held && !(!m_ranAny && m_held->isEmpty()))
             succeeded = runHeld();
-        if (m_joining == Joining::ByNothing && m_wroteText)
+        if (m_joining == Joining::ByNothing && m_wroteText) {
+            stream().setLineBreaks(outputBreaks());
             stream().write(crlf);
+        }
         // The figures are out once they are whole; those of no block at all
         // are an empty input's.
         if (m_joining == Joining::Summed && succeeded) {
@@ -149,11 +152,16 @@ public:
     }
 
 private:
+    LineBreakStyle outputBreaks() const
+    {
+        return m_request.lineBreaks.value_or(m_inputBreaks.value_or(LineBreakStyle::Lf));
+    }
+
     TextOutput &stream()
     {
         if (!m_stream) {
             OutputForm form;
-            form.lineBreaks = m_request.lineBreaks.value_or(m_inputBreaks.value_or(LineBreakStyle::Lf));
+            form.lineBreaks = outputBreaks();
             m_stream.emplace(form, m_output);
         }
         return *m_stream;

@@ -84,8 +84,8 @@ qint64 firstByteNotUtf8(int handle, const QString &shown, qint64 size)
     return inFirstHalf >= 0 ? inFirstHalf : inSecondHalf;
 }
 
-// The style of a regular file's first line break at or after `from`.
-std::optional<LineBreakStyle> lineBreakStyleFrom(int handle, const QString &shown, qint64 from)
+// True when a regular file holds a line break at or after `from`.
+bool holdsLineBreakFrom(int handle, const QString &shown, qint64 from)
 {
     QByteArray piece(256 << 10, Qt::Uninitialized);
     for (qint64 offset = from;;) {
@@ -93,10 +93,10 @@ std::optional<LineBreakStyle> lineBreakStyleFrom(int handle, const QString &show
         if (got < 0)
             throw Failure(QStringLiteral("Cannot read %1: %2").arg(shown, systemErrorText(errno)));
         if (got == 0)
-            return std::nullopt;
-        // A CR last of all is a break of the same style whatever follows.
-        if (const std::optional<LineBreakStyle> style = lineBreakStyleOfBytes(QByteArrayView(piece).first(got)))
-            return style;
+            return false;
+        const QByteArrayView read = QByteArrayView(piece).first(got);
+        if (read.contains('\n') || read.contains('\r'))
+            return true;
         offset += got;
     }
 }
@@ -162,9 +162,8 @@ void StreamedInput::openNextFile()
     // Its first block's worth of bytes (no more than the reading of a block takes).
     QByteArray start(qMax(m_blockBytes, qsizetype(2)), Qt::Uninitialized);
     start.resize(qMax(::pread(handle, start.data(), start.size(), 0), ssize_t(0)));
-    const bool breakInStart = start.contains('\n') || start.contains('\r');
-    const bool oneLongLine = m_longLines == LongLines::HeldWhole && start.size() < status.st_size && !breakInStart
-        && !lineBreakStyleFrom(handle, shown, start.size());
+    const bool oneLongLine = m_longLines == LongLines::HeldWhole && start.size() < status.st_size
+        && !start.contains('\n') && !start.contains('\r') && !holdsLineBreakFrom(handle, shown, start.size());
     if (utf16ByteOrder(start) || oneLongLine) {
         // Read whole, by the same rules, as before: UTF-16, and a text of one
         // line longer than a block, which is held whole anyway and which the
@@ -178,12 +177,6 @@ void StreamedInput::openNextFile()
         m_file->wholeText = withoutSignature(std::move(input.text));
         return;
     }
-    // Cut into blocks, a long first line would leave the output's line
-    // breaks unknown, and the blocks held, until a break came: the last
-    // FILE's is looked for at once, and without one the output's default
-    // holds.
-    if (m_longLines == LongLines::Cut && !m_lineBreaks && !breakInStart && m_nextFile == m_files.size())
-        m_lineBreaks = lineBreakStyleFrom(handle, shown, start.size()).value_or(LineBreakStyle::Lf);
     // Its encoding may show only at its end: a file that is not UTF-8
     // throughout is read as Windows-1252 from its first block on.
     if (const qint64 notUtf8At = firstByteNotUtf8(handle, shown, status.st_size); notUtf8At >= 0) {

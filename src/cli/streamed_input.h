@@ -36,8 +36,7 @@ public:
     // empty text is one empty line). Nothing once every FILE has ended.
     // Throws Failure when a FILE cannot be opened or read.
     std::optional<QString> next();
-    // The style of the input's first line break, once read (or looked for
-    // ahead: see openNextFile).
+    // The style of the first line break read so far.
     std::optional<LineBreakStyle> lineBreaks() const { return m_lineBreaks; }
     // What the reading has to say since the last call (a FILE read as
     // Windows-1252), for standard error: said by whoever takes the blocks,

@@ -40,6 +40,9 @@ public:
     TextOutput &operator=(const TextOutput &) = delete;
 
     void write(QStringView text);
+    // The style of the line breaks written from here on: for a result that
+    // holds none before its final one, whose style shows only at the end.
+    void setLineBreaks(LineBreakStyle lineBreaks) { m_form.lineBreaks = lineBreaks; }
     void finish();
     // A regular file, which only finish() replaces (anything else is written where it stands).
     bool replacesAFile() const { return m_replacement.has_value(); }

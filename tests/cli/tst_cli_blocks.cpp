@@ -257,6 +257,8 @@ void CliBlocksTest::largeFileWithinAMemoryLimit_data()
     // One line of 109 MB, which remove-line-breaks takes in pieces.
     QTest::newRow("remove-line-breaks, one line")
         << "tr -d '\\n' < in.txt > one.txt; \"$CLI\" remove-line-breaks one.txt | wc -c" << QByteArray("108888898\n");
+    QTest::newRow("remove-line-breaks, one line from a pipe")
+        << "tr -d '\\n' < in.txt | \"$CLI\" remove-line-breaks | wc -c" << QByteArray("108888898\n");
     QTest::newRow("count") << "\"$CLI\" count in.txt"
                            << QByteArray("Number Of Characters : 108888897\nNumber Of Words : 15000000\n"
                                          "Number Of Lines : 15000000\n");
