@@ -20,6 +20,11 @@ namespace {
 // How the results of consecutive blocks make the whole result.
 enum class Joining {
     ByLineBreak, // each block's results are lines of their own, joined by CR LF
+    // The same, and a long line is cut into blocks too (break-every): the
+    // last line of a block's results is the end of its text as it is, from
+    // a place where the rule starts afresh, so when the block was cut
+    // inside a line that end is worked on again in front of the next block.
+    ByLineBreakCuttingLongLines,
     // The blocks' results joined as they are (remove-line-breaks): its rule
     // needs no whole lines, so a long line is cut into blocks too.
     ByNothing,
@@ -42,7 +47,7 @@ constexpr std::array<BlockTool, 11> blockTools{{
     {u"remove-containing", Joining::ByLineBreak},
     {u"case", Joining::ByLineBreak},
     {u"remove-accents", Joining::ByLineBreak},
-    {u"break-every", Joining::ByLineBreak},
+    {u"break-every", Joining::ByLineBreakCuttingLongLines},
     {u"break-after", Joining::ByLineBreak},
     {u"remove-line-breaks", Joining::ByNothing},
     // Its empty pieces vanish while the results are empty.
@@ -51,6 +56,12 @@ constexpr std::array<BlockTool, 11> blockTools{{
     {u"column", Joining::CarriedOn},
     {u"count", Joining::Summed},
 }};
+
+LongLines longLinesOf(Joining joining)
+{
+    const bool cut = joining == Joining::ByNothing || joining == Joining::ByLineBreakCuttingLongLines;
+    return cut ? LongLines::Cut : LongLines::HeldWhole;
+}
 
 const BlockTool *blockToolOf(QStringView shortName)
 {
@@ -111,19 +122,24 @@ public:
     }
 
     // Takes the next block; false when the tool failed on it.
-    bool add(QString block, std::optional<LineBreakStyle> inputBreaks)
+    bool add(InputBlock block)
     {
-        if (m_held)
-            m_held->append(crlf).append(block);
+        if (!m_held)
+            m_held = std::move(block.text);
         else
-            m_held = std::move(block);
-        m_inputBreaks = inputBreaks;
+            m_held->append(block.continuesALine ? QStringView() : crlf).append(block.text);
+        m_heldIsCut = block.cutInsideALine && m_joining == Joining::ByLineBreakCuttingLongLines;
+        m_inputBreaks = block.lineBreaks;
         // The output's breaks follow the input's first one (a result joined
         // by nothing holds none but its final one, written at the end); and
         // an input of one empty line alone is an empty input.
         if (!m_request.lineBreaks && !m_inputBreaks && m_joining != Joining::ByNothing)
             return true;
         if (!m_ranAny && m_held->isEmpty())
+            return true;
+        // An end that found no place to start afresh in it waits until it
+        // is twice as long, so that no text is worked on again and again.
+        if (m_heldIsCut && m_held->size() < m_heldRunsFrom)
             return true;
         return runHeld();
     }
@@ -132,6 +148,7 @@ public:
     // in place. False when the tool failed on the lines held till the end.
     bool finish(bool succeeded)
     {
+        m_heldIsCut = false; // the end of the input ends its line
         if (succeeded && m_held && !(!m_ranAny && m_held->isEmpty()))
             succeeded = runHeld();
         if (m_joining == Joining::ByNothing && m_wroteText) {
@@ -182,9 +199,26 @@ private:
         }
         TextSoFar alone;
         const BlockResult result = runOnBlock(m_request, block, alone);
-        if (hasPieces(result, block))
+        if (m_heldIsCut && !result.failed)
+            holdTheLastPiece(result.text, std::move(block));
+        else if (hasPieces(result, block))
             writePieces(result.text);
         return !result.failed;
+    }
+
+    // The results of a block cut inside a line, but for their last piece,
+    // which may grow with the next block: its text is held in front of it.
+    void holdTheLastPiece(QStringView results, QString block)
+    {
+        const qsizetype lastJoint = results.lastIndexOf(crlf);
+        if (lastJoint < 0) {
+            m_heldRunsFrom = 2 * block.size();
+            m_held = std::move(block);
+            return;
+        }
+        m_heldRunsFrom = 0;
+        m_held = block.last(results.size() - lastJoint - crlf.size());
+        writePieces(results.first(lastJoint));
     }
 
     // Results that carry on from those before begin with the CR LF that
@@ -203,7 +237,7 @@ private:
     // a result that is one empty piece alone is an empty result, so the
     // joint after an empty first piece waits for a second one. Without a
     // joint the final break waits for the end.
-    void writePieces(const QString &text)
+    void writePieces(QStringView text)
     {
         if (m_joining == Joining::ByNothing) {
             m_wroteText = m_wroteText || !text.isEmpty();
@@ -236,6 +270,8 @@ private:
     const QString &m_output;
     Joining m_joining;
     std::optional<QString> m_held; // lines not run yet
+    bool m_heldIsCut = false; // its last line goes on in the next block
+    qsizetype m_heldRunsFrom = 0; // cut: the size from which it runs again
     std::optional<LineBreakStyle> m_inputBreaks;
     std::optional<TextOutput> m_stream; // opened at the first write
     TextSoFar m_soFar; // carried on or summed: the text before the next block
@@ -268,9 +304,8 @@ int runInBlocks(const CommandLineRequest &request, const QString &output)
     bool succeeded = false;
     runsWithoutFailure(toolName, [&] {
         JoinedRun run(request, output);
-        const LongLines longLines =
-            blockToolOf(toolName)->joining == Joining::ByNothing ? LongLines::Cut : LongLines::HeldWhole;
-        BlocksReadAhead input(request.inputFiles, toolName, request.quiet, streamBlockBytes(), longLines);
+        BlocksReadAhead input(request.inputFiles, toolName, request.quiet, streamBlockBytes(),
+                              longLinesOf(blockToolOf(toolName)->joining));
         for (;;) {
             std::optional<InputBlock> block;
             // When reading fails, what was written stays; the output ends as after a failed tool.
@@ -280,7 +315,7 @@ int runInBlocks(const CommandLineRequest &request, const QString &output)
             }
             if (!block)
                 break;
-            if (!run.add(std::move(block->text), block->lineBreaks)) {
+            if (!run.add(std::move(*block))) {
                 run.finish(false);
                 return;
             }

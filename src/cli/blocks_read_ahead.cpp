@@ -40,7 +40,8 @@ void BlocksReadAhead::readAll(StreamedInput &input, const std::stop_token &stop)
             std::unique_lock lock(m_mutex);
             if (!m_changed.wait(lock, stop, [this] { return m_ready.size() < blocksAhead; }))
                 return;
-            m_ready.push_back({{std::move(*text), input.lineBreaks()}, input.takeNotices()});
+            InputBlock block{std::move(*text), input.lineBreaks(), input.cutInsideALine(), input.continuesALine()};
+            m_ready.push_back({std::move(block), input.takeNotices()});
             m_changed.notify_all();
         }
     } catch (const ReadingStopped &) {
@@ -68,7 +69,7 @@ std::optional<InputBlock> BlocksReadAhead::next()
         tell(m_here->takeNotices());
         if (!text)
             return std::nullopt;
-        return InputBlock{std::move(*text), m_here->lineBreaks()};
+        return InputBlock{std::move(*text), m_here->lineBreaks(), m_here->cutInsideALine(), m_here->continuesALine()};
     }
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });

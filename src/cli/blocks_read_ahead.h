@@ -21,11 +21,14 @@ namespace lexiweave {
 class StreamedInput;
 
 // One block of the input in the window's form, with the style of the first
-// line break read up to it.
+// line break read up to it, and whether it was cut inside a line or goes
+// on with the line of the block before it (LongLines::Cut).
 struct InputBlock
 {
     QString text;
     std::optional<LineBreakStyle> lineBreaks;
+    bool cutInsideALine = false;
+    bool continuesALine = false;
 };
 
 // The blocks of the FILEs (as StreamedInput reads them), read and decoded on

@@ -154,6 +154,7 @@ QByteArray LineBlockReader::take(qsizetype size)
     if (size < block.size())
         m_pending = block.sliced(size);
     block.truncate(size);
+    m_continuesALine = std::exchange(m_cutInsideALine, !m_ended && !block.endsWith('\n') && !block.endsWith('\r'));
     m_offset += size;
     m_searchedTo = 0;
     return block;

@@ -39,6 +39,11 @@ public:
     QByteArray next();
     // Bytes handed out so far.
     qint64 offset() const { return m_offset; }
+    // Whether the last block was cut inside a line (LongLines::Cut), whose
+    // rest may follow, and whether it goes on with the line of the block
+    // before it. The end of the input ends its line.
+    bool cutInsideALine() const { return m_cutInsideALine; }
+    bool continuesALine() const { return m_continuesALine; }
     // The rest of the input as it is, at once (for a text that cannot be
     // read block by block after all).
     QByteArray rest();
@@ -71,6 +76,8 @@ private:
     qint64 m_offset = 0;
     qsizetype m_searchedTo = 0; // m_pending holds no line break before it
     bool m_ended = false;
+    bool m_cutInsideALine = false;
+    bool m_continuesALine = false;
     std::chrono::steady_clock::time_point m_blockStarted; // when the first byte of m_pending came
 };
 

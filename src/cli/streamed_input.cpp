@@ -23,13 +23,23 @@ namespace lexiweave {
 
 namespace {
 
-// The offset of the first byte of a regular file from `from` that is not
-// UTF-8, a sequence cut off by `to` (or the end, for -1) included; -1 when
-// there is none. Reads it a piece at a time without moving its position,
-// and looks at each piece many bytes at a time.
-qint64 firstByteNotUtf8Between(int handle, const QString &shown, qint64 from, qint64 to)
+// What a look through a regular file finds: the offset of its first byte
+// that is not UTF-8 (a sequence cut off at the end included; -1 for none),
+// and the style of its first line break, when one came before the look
+// stopped there.
+struct FileLook
+{
+    qint64 notUtf8At = -1;
+    std::optional<LineBreakStyle> firstBreak;
+};
+
+// The same look from `from` up to `to` (or the end, for -1). Reads a piece
+// at a time without moving the file's position, and looks at each piece
+// many bytes at a time.
+FileLook lookThrough(int handle, const QString &shown, qint64 from, qint64 to)
 {
     constexpr qsizetype pieceBytes = 256 << 10;
+    FileLook look;
     QByteArray piece;
     qint64 offset = from; // of piece's first byte
     for (;;) {
@@ -47,10 +57,16 @@ qint64 firstByteNotUtf8Between(int handle, const QString &shown, qint64 from, qi
             while (whole > 0 && uchar(piece[whole - 1]) >= 0x80)
                 --whole;
         }
-        if (!isUtf8(QByteArrayView(piece).first(whole)))
-            return offset + wellFormedUtf8Prefix(piece);
+        // A CR or LF byte is a line break in UTF-8 and Windows-1252 alike.
+        const QByteArrayView wholePart = QByteArrayView(piece).first(whole);
+        if (!look.firstBreak)
+            look.firstBreak = lineBreakStyleOfBytes(wholePart);
+        if (!isUtf8(wholePart)) {
+            look.notUtf8At = offset + wellFormedUtf8Prefix(piece);
+            return look;
+        }
         if (got == 0)
-            return -1;
+            return look;
         piece.remove(0, whole);
         offset += whole;
     }
@@ -72,16 +88,18 @@ qint64 asciiByteNear(int handle, qint64 near)
 // The same for the whole file. A large one is looked at in two halves at
 // once, each on a core of its own, cut at an ASCII byte: this look comes
 // before the first block can be written.
-qint64 firstByteNotUtf8(int handle, const QString &shown, qint64 size)
+FileLook lookThrough(int handle, const QString &shown, qint64 size)
 {
     constexpr qint64 halvedFrom = 8 << 20;
     const qint64 middle = size < halvedFrom ? -1 : asciiByteNear(handle, size / 2);
     if (middle < 0)
-        return firstByteNotUtf8Between(handle, shown, 0, -1);
-    qint64 inFirstHalf = -1, inSecondHalf = -1;
-    runSideBySide([&] { inSecondHalf = firstByteNotUtf8Between(handle, shown, middle, -1); },
-                  [&] { inFirstHalf = firstByteNotUtf8Between(handle, shown, 0, middle); });
-    return inFirstHalf >= 0 ? inFirstHalf : inSecondHalf;
+        return lookThrough(handle, shown, 0, -1);
+    FileLook first, second;
+    runSideBySide([&] { second = lookThrough(handle, shown, middle, -1); },
+                  [&] { first = lookThrough(handle, shown, 0, middle); });
+    if (first.notUtf8At >= 0 || first.firstBreak)
+        return {first.notUtf8At >= 0 ? first.notUtf8At : second.notUtf8At, first.firstBreak};
+    return second;
 }
 
 // True when a regular file holds a line break at or after `from`.
@@ -179,11 +197,19 @@ void StreamedInput::openNextFile()
     }
     // Its encoding may show only at its end: a file that is not UTF-8
     // throughout is read as Windows-1252 from its first block on.
-    if (const qint64 notUtf8At = firstByteNotUtf8(handle, shown, status.st_size); notUtf8At >= 0) {
+    const FileLook look = lookThrough(handle, shown, status.st_size);
+    if (look.notUtf8At >= 0) {
         m_file->utf8 = false;
         if (!m_quiet)
-            m_notices.append(windows1252Notice(name, notUtf8At));
+            m_notices.append(windows1252Notice(name, look.notUtf8At));
     }
+    // The output's breaks follow the input's first one: known now, a line
+    // cut into blocks can be written before its own break is read.
+    if (!m_lineBreaks)
+        m_lineBreaks = look.firstBreak;
+    // The last FILE, without a break: none will come.
+    if (!m_lineBreaks && look.notUtf8At < 0 && m_nextFile == m_files.size())
+        m_lineBreaks = LineBreakStyle::Lf;
 }
 
 QString StreamedInput::decoded(const QByteArray &bytes)
@@ -205,6 +231,7 @@ QString StreamedInput::decoded(const QByteArray &bytes)
 std::optional<QString> StreamedInput::nextOfFile()
 {
     OpenFile &file = *m_file;
+    m_cutInsideALine = m_continuesALine = false;
     if (file.readWhole) {
         QString text = std::exchange(file.wholeText, QString());
         return text.isEmpty() ? std::nullopt : std::optional(withoutFinalBreak(std::move(text)));
@@ -223,6 +250,8 @@ std::optional<QString> StreamedInput::nextOfFile()
     // A line cut into blocks may show its break only in a later one.
     if (!m_lineBreaks)
         m_lineBreaks = lineBreakStyleOfBytes(bytes);
+    m_cutInsideALine = file.reader.cutInsideALine();
+    m_continuesALine = file.reader.continuesALine();
     QString text = decoded(bytes);
     return withoutFinalBreak(atStart ? withoutSignature(std::move(text)) : std::move(text));
 }

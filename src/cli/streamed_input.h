@@ -36,8 +36,14 @@ public:
     // empty text is one empty line). Nothing once every FILE has ended.
     // Throws Failure when a FILE cannot be opened or read.
     std::optional<QString> next();
-    // The style of the first line break read so far.
+    // The style of the first line break read so far; known sooner when a
+    // regular file was looked through first (and LF when that showed that
+    // no break can come).
     std::optional<LineBreakStyle> lineBreaks() const { return m_lineBreaks; }
+    // Whether the last block was cut inside a line, and whether it goes on
+    // with the line of the block before it (LongLines::Cut).
+    bool cutInsideALine() const { return m_cutInsideALine; }
+    bool continuesALine() const { return m_continuesALine; }
     // What the reading has to say since the last call (a FILE read as
     // Windows-1252), for standard error: said by whoever takes the blocks,
     // in their order, whichever thread read them.
@@ -58,6 +64,8 @@ private:
     qsizetype m_nextFile = 0;
     std::unique_ptr<OpenFile> m_file;
     std::optional<LineBreakStyle> m_lineBreaks;
+    bool m_cutInsideALine = false;
+    bool m_continuesALine = false;
     QStringList m_notices;
 };
 

@@ -259,6 +259,13 @@ void CliBlocksTest::largeFileWithinAMemoryLimit_data()
         << "tr -d '\\n' < in.txt > one.txt; \"$CLI\" remove-line-breaks one.txt | wc -c" << QByteArray("108888898\n");
     QTest::newRow("remove-line-breaks, one line from a pipe")
         << "tr -d '\\n' < in.txt | \"$CLI\" remove-line-breaks | wc -c" << QByteArray("108888898\n");
+    // break-every takes it in pieces too once the output's breaks are known.
+    QTest::newRow("break-every, one line")
+        << "tr -d '\\n' < in.txt > one.txt; \"$CLI\" break-every --every 1000 one.txt | wc -c"
+        << QByteArray("108997786\n");
+    QTest::newRow("break-every, one line from a pipe, its breaks named")
+        << "tr -d '\\n' < in.txt | \"$CLI\" break-every --every 1000 --line-breaks lf | wc -c"
+        << QByteArray("108997786\n");
     QTest::newRow("count") << "\"$CLI\" count in.txt"
                            << QByteArray("Number Of Characters : 108888897\nNumber Of Words : 15000000\n"
                                          "Number Of Lines : 15000000\n");
