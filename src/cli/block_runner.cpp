@@ -20,14 +20,7 @@ namespace {
 // How the results of consecutive blocks make the whole result.
 enum class Joining {
     ByLineBreak, // each block's results are lines of their own, joined by CR LF
-    // The same, and a long line is cut into blocks too (break-every): the
-    // last line of a block's results is the end of its text as it is, from
-    // a place where the rule starts afresh, so when the block was cut
-    // inside a line that end is worked on again in front of the next block.
-    ByLineBreakCuttingLongLines,
-    // The blocks' results joined as they are (remove-line-breaks): its rule
-    // needs no whole lines, so a long line is cut into blocks too.
-    ByNothing,
+    ByNothing,   // the blocks' results joined as they are (remove-line-breaks: its rule needs no whole lines)
     CarriedOn,   // each block carries on from the text before it (line numbers, the results so far)
     Summed,      // each block adds to the figures so far: the last block's results are the whole result
 };
@@ -36,6 +29,9 @@ struct BlockTool
 {
     QStringView shortName;
     Joining joining;
+    // Cut: the tool takes a long line in pieces too, and leaves what it
+    // cannot settle yet at a piece's end to the next (TextSoFar::unitsLeft).
+    LongLines longLines = LongLines::HeldWhole;
 };
 
 // The tools whose rules take the lines in order: a line gives one piece of
@@ -47,21 +43,15 @@ constexpr std::array<BlockTool, 11> blockTools{{
     {u"remove-containing", Joining::ByLineBreak},
     {u"case", Joining::ByLineBreak},
     {u"remove-accents", Joining::ByLineBreak},
-    {u"break-every", Joining::ByLineBreakCuttingLongLines},
+    {u"break-every", Joining::ByLineBreak, LongLines::Cut},
     {u"break-after", Joining::ByLineBreak},
-    {u"remove-line-breaks", Joining::ByNothing},
+    {u"remove-line-breaks", Joining::ByNothing, LongLines::Cut},
     // Its empty pieces vanish while the results are empty.
     {u"prefix-suffix", Joining::CarriedOn},
     {u"number", Joining::CarriedOn},
-    {u"column", Joining::CarriedOn},
+    {u"column", Joining::CarriedOn, LongLines::Cut},
     {u"count", Joining::Summed},
 }};
-
-LongLines longLinesOf(Joining joining)
-{
-    const bool cut = joining == Joining::ByNothing || joining == Joining::ByLineBreakCuttingLongLines;
-    return cut ? LongLines::Cut : LongLines::HeldWhole;
-}
 
 const BlockTool *blockToolOf(QStringView shortName)
 {
@@ -79,18 +69,20 @@ const BlockTool *blockToolOf(QStringView shortName)
 class BlockHost : public CommandLineHost
 {
 public:
-    BlockHost(const CommandLineRequest &request, QString block, TextSoFar &soFar)
+    BlockHost(const CommandLineRequest &request, QString block, TextSoFar &soFar, bool endsInsideALine)
         : CommandLineHost(*request.tool, std::move(block), request.answers, QString(),
                           {false, request.debug, QString()}),
-          m_soFar(soFar)
+          m_soFar(soFar), m_endsInsideALine(endsInsideALine)
     {
     }
     bool inputIsEmpty() const override { return false; }
     TextSoFar textSoFar() const override { return m_soFar; }
     void setTextSoFar(const TextSoFar &soFar) override { m_soFar = soFar; }
+    bool inputEndsInsideALine() const override { return m_endsInsideALine; }
 
 private:
     TextSoFar &m_soFar;
+    bool m_endsInsideALine;
 };
 
 struct BlockResult
@@ -100,12 +92,13 @@ struct BlockResult
 };
 
 // The one call into the engine: the tool on one block, as on a whole text
-// that `soFar` comes before.
-BlockResult runOnBlock(const CommandLineRequest &request, QString block, TextSoFar &soFar)
+// that `soFar` comes before (or on a piece of one cut inside a line).
+BlockResult runOnBlock(const CommandLineRequest &request, QString block, TextSoFar &soFar,
+                       bool endsInsideALine = false)
 {
     if (request.tool->shortName == u"remove-accents")
         return {removeAccents(withLoneSurrogatesReplaced(std::move(block)))};
-    BlockHost host(request, std::move(block), soFar);
+    BlockHost host(request, std::move(block), soFar, endsInsideALine);
     // Never refused: a block is not empty, and the tool is chosen.
     const RunOutcome outcome = RunCommand().run(host, request.tool);
     return {host.takeResults(), outcome.kind != RunOutcome::Kind::Done};
@@ -128,7 +121,7 @@ public:
             m_held = std::move(block.text);
         else
             m_held->append(block.continuesALine ? QStringView() : crlf).append(block.text);
-        m_heldIsCut = block.cutInsideALine && m_joining == Joining::ByLineBreakCuttingLongLines;
+        m_heldIsCut = block.cutInsideALine;
         m_inputBreaks = block.lineBreaks;
         // The output's breaks follow the input's first one (a result joined
         // by nothing holds none but its final one, written at the end); and
@@ -137,8 +130,8 @@ public:
             return true;
         if (!m_ranAny && m_held->isEmpty())
             return true;
-        // An end that found no place to start afresh in it waits until it
-        // is twice as long, so that no text is worked on again and again.
+        // What a tool left of a block waits until it is twice as long, so
+        // that no text is worked on again and again.
         if (m_heldIsCut && m_held->size() < m_heldRunsFrom)
             return true;
         return runHeld();
@@ -190,35 +183,32 @@ private:
         m_ranAny = true;
         if (m_joining == Joining::CarriedOn || m_joining == Joining::Summed) {
             const bool resultsBefore = m_soFar.hasResults;
-            const BlockResult result = runOnBlock(m_request, std::move(block), m_soFar);
+            const BlockResult result = runOnBlock(m_request, block, m_soFar, m_heldIsCut);
             if (m_joining == Joining::CarriedOn)
                 writeCarriedOn(result.text, resultsBefore);
             else
                 m_lastResults = result.text;
+            holdWhatWasLeft(std::move(block), m_soFar);
             return !result.failed;
         }
         TextSoFar alone;
-        const BlockResult result = runOnBlock(m_request, block, alone);
-        if (m_heldIsCut && !result.failed)
-            holdTheLastPiece(result.text, std::move(block));
-        else if (hasPieces(result, block))
+        const BlockResult result = runOnBlock(m_request, block, alone, m_heldIsCut);
+        // The pieces before what was left are whole: lines of their own.
+        if (alone.unitsLeft > 0 ? alone.unitsLeft < block.size() : hasPieces(result, block))
             writePieces(result.text);
+        holdWhatWasLeft(std::move(block), alone);
         return !result.failed;
     }
 
-    // The results of a block cut inside a line, but for their last piece,
-    // which may grow with the next block: its text is held in front of it.
-    void holdTheLastPiece(QStringView results, QString block)
+    // What the tool left at the end of a block cut inside a line goes in
+    // front of the next block; a line left in progress with nothing held
+    // still has its end, with the next block or the input's end, run.
+    void holdWhatWasLeft(QString block, TextSoFar &soFar)
     {
-        const qsizetype lastJoint = results.lastIndexOf(crlf);
-        if (lastJoint < 0) {
-            m_heldRunsFrom = 2 * block.size();
-            m_held = std::move(block);
-            return;
-        }
-        m_heldRunsFrom = 0;
-        m_held = block.last(results.size() - lastJoint - crlf.size());
-        writePieces(results.first(lastJoint));
+        const qsizetype left = std::exchange(soFar.unitsLeft, 0);
+        m_heldRunsFrom = 2 * left;
+        if (left > 0 || soFar.line.goesOn)
+            m_held = left == block.size() ? std::move(block) : block.last(left);
     }
 
     // Results that carry on from those before begin with the CR LF that
@@ -305,7 +295,7 @@ int runInBlocks(const CommandLineRequest &request, const QString &output)
     runsWithoutFailure(toolName, [&] {
         JoinedRun run(request, output);
         BlocksReadAhead input(request.inputFiles, toolName, request.quiet, streamBlockBytes(),
-                              longLinesOf(blockToolOf(toolName)->joining));
+                              blockToolOf(toolName)->longLines);
         for (;;) {
             std::optional<InputBlock> block;
             // When reading fails, what was written stays; the output ends as after a failed tool.

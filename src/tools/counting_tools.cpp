@@ -99,30 +99,41 @@ void countCharactersWordsLines(ToolRun &run)
     });
 }
 
-// The piece of `line` at `position` when it is cut at every occurrence of
-// the delimiter; `lineNumber` (from 1) names the line when there is none.
-// The line starts at `lineStart` of the text `delimiters` searches, so that
-// one search serves every line.
-static QStringView columnValue(QStringView line, qsizetype lineStart, TextSearch::InText &delimiters,
-                               qsizetype delimiterSize, qint32 position, qsizetype lineNumber)
+// The last column of a line that a walk to the column at `position`
+// reached: where it lies in the text, and whether a delimiter ends it.
+struct ReachedColumn
 {
-    const qsizetype lineEnd = lineStart + line.size();
+    qint32 column;
+    qsizetype start;
+    qsizetype end;
+    bool closed;
+};
+
+// Walks the columns of the line [lineStart, lineEnd) of the text that
+// `delimiters` searches, cut at every occurrence of the delimiter, up to the
+// one at `position`; the line's first `passed` columns lie before it. One
+// search serves every line.
+static ReachedColumn walkColumns(qsizetype lineStart, qsizetype lineEnd, TextSearch::InText &delimiters,
+                                 qsizetype delimiterSize, qint32 passed, qint32 position)
+{
     qsizetype start = lineStart;
-    for (qint32 column = 0; position >= 0; ++column) {
+    for (qint32 column = passed;; ++column) {
         qsizetype found = delimiters.indexFrom(start);
         // One that ends past the line is not in it, nor is any after it.
         if (found >= 0 && found + delimiterSize > lineEnd)
             found = -1;
-        if (column == position)
-            return line.sliced(start - lineStart, (found < 0 ? lineEnd : found) - start);
-        if (found < 0)
-            break;
+        if (column == position || found < 0)
+            return {column, start, found < 0 ? lineEnd : found, found >= 0};
         start = found + delimiterSize;
     }
-    throw Failure(QStringLiteral("Subscript out of range: line %1 has no column at position %2")
-                      .arg(QString::number(lineNumber), QString::number(position)),
-                  QStringLiteral("line %1 has no column %2 (columns count from 0)")
-                      .arg(QString::number(lineNumber), QString::number(position)));
+}
+
+static Failure missingColumn(qsizetype lineNumber, qint32 position)
+{
+    return Failure(QStringLiteral("Subscript out of range: line %1 has no column at position %2")
+                       .arg(QString::number(lineNumber), QString::number(position)),
+                   QStringLiteral("line %1 has no column %2 (columns count from 0)")
+                       .arg(QString::number(lineNumber), QString::number(position)));
 }
 
 void extractDelimitedColumn(ToolRun &run)
@@ -145,16 +156,43 @@ void extractDelimitedColumn(ToolRun &run)
     const QStringView text = input.text;
     TextSearch::InText delimiters(search, text);
     qsizetype lineNumber = run.soFar.lines;
+    // The input may go on with a line cut before it, and end inside one.
+    LineInProgress going = std::exchange(run.soFar.line, {});
+    const bool endsInsideALine = run.host.inputEndsInsideALine();
     for (QStringView line : input.lines()) {
-        QStringView value;
         const qsizetype lineStart = line.utf16() - text.utf16();
+        const qsizetype lineEnd = lineStart + line.size();
+        const bool cut = endsInsideALine && lineEnd == text.size();
+        const LineInProgress before = std::exchange(going, {});
+        if (!before.goesOn)
+            ++lineNumber;
+        if (before.valueOut) {
+            run.soFar.line = cut ? before : LineInProgress();
+            continue;
+        }
+        ReachedColumn reached{};
         // A line without the column ends the pass: reported once, the values
         // written so far stay.
         if (!procedure.step(222, [&] {
-                value = columnValue(line, lineStart, delimiters, search.patternSize(), position, ++lineNumber);
+                reached = walkColumns(lineStart, lineEnd, delimiters, search.patternSize(), before.columnsPassed,
+                                      position);
+                if (reached.column != position && !cut)
+                    throw missingColumn(lineNumber, position);
             }))
             break;
-        appendPiece(run, value, {222, 222, 222});
+        if (cut && !(reached.column == position && reached.closed)) {
+            // Not settled yet: the value's text so far, or the end where a
+            // delimiter may begin, waits for the rest of the line.
+            const qsizetype keptFrom = reached.column == position
+                ? reached.start
+                : qMax(reached.start, lineEnd - (search.patternSize() - 1));
+            run.soFar.unitsLeft = text.size() - keptFrom;
+            run.soFar.line = {true, reached.column, false};
+            break;
+        }
+        appendPiece(run, text.sliced(reached.start, reached.end - reached.start), {222, 222, 222});
+        if (cut)
+            run.soFar.line = {true, reached.column, true};
     }
     run.soFar.lines = lineNumber;
 }

@@ -127,6 +127,12 @@ void addLineBreaksEveryCount(ToolRun &run)
     const simd::Kernels &kernels = simd::kernels();
     for (qsizetype start = 0; start < input.size();) {
         const qsizetype end = pieceEnd(input, start, count, kernels);
+        // The last piece of a line cut into pieces may grow with the next
+        // one: the count starts afresh from its start there.
+        if (end == input.size() && run.host.inputEndsInsideALine()) {
+            run.soFar.unitsLeft = end - start;
+            break;
+        }
         appendPiece(run, QStringView(input).sliced(start, end - start), {164, 166, 168});
         start = end;
     }

@@ -189,6 +189,26 @@ void CliBlocksTest::blocksCarryOnFromTheLinesBefore_data()
                                                               << 1;
     QTest::newRow("column, the step named") << column + QStringList{"--debug"}
                                             << QList<QByteArray>{"a,b\nnone\n"} << 1;
+    // Lines longer than a block are cut: what a piece cannot settle waits
+    // for the rest of its line.
+    QTest::newRow("column, long lines, the value before their end")
+        << column << QList<QByteArray>{"ab,cd,ef,gh\nxyz,1\n,,\n"} << 0;
+    QTest::newRow("column, long lines, the value last") << column << QList<QByteArray>{"abcdef,ghijklmn\n,xy"} << 0;
+    QTest::newRow("column, a long line without the column")
+        << column << QList<QByteArray>{"ab,cd\nabcdefgh\nx,y\n"} << 1;
+    QTest::newRow("column, long lines of letters")
+        << column << QList<QByteArray>{"\xC3\xA9\xC3\xA9,\xE6\x9D\xB1\xF0\x9F\x98\x80,x\r\n\xC3\xA9,\xC3\xA9\r\n"} << 0;
+    QTest::newRow("column, a value cut by the end of its FILE") << column << QList<QByteArray>{"ab,cdef", "gh,ij\n"}
+                                                                << 0;
+    QTest::newRow("column, a value out before the end of its FILE")
+        << column << QList<QByteArray>{"a,b,cdefgh", "ij,kl"} << 0;
+    QTest::newRow("column, a FILE ending inside the column before it")
+        << column << QList<QByteArray>{"abcdef", "gh,ij\n"} << 1;
+    const QStringList twoUnits{"column", "--delimiter", "::", "--column", "2"};
+    QTest::newRow("column, a delimiter of two characters")
+        << twoUnits << QList<QByteArray>{"a::b::cc::d\nx:::y::z::\n::::::\n"} << 0;
+    QTest::newRow("column, a delimiter of two characters, one short")
+        << twoUnits << QList<QByteArray>{"a::bcdef:\n"} << 1;
 
     const QStringList count{"count"};
     QTest::newRow("count, runs of spaces at line ends")
@@ -266,6 +286,11 @@ void CliBlocksTest::largeFileWithinAMemoryLimit_data()
     QTest::newRow("break-every, one line from a pipe, its breaks named")
         << "tr -d '\\n' < in.txt | \"$CLI\" break-every --every 1000 --line-breaks lf | wc -c"
         << QByteArray("108997786\n");
+    QTest::newRow("column, one line")
+        << "tr -d '\\n' < in.txt > one.txt; \"$CLI\" column --delimiter 5 --column 0 one.txt" << QByteArray("1234\n");
+    QTest::newRow("column, one line without the column")
+        << "tr -d '\\n' < in.txt > one.txt; \"$CLI\" column --delimiter x --column 1 one.txt 2>&1; echo $?"
+        << QByteArray("lexiweave-cli: column: line 1 has no column 1 (columns count from 0)\n1\n");
     QTest::newRow("count") << "\"$CLI\" count in.txt"
                            << QByteArray("Number Of Characters : 108888897\nNumber Of Words : 15000000\n"
                                          "Number Of Lines : 15000000\n");
