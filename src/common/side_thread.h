@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace lexiweave {
 
@@ -65,6 +67,53 @@ void runSideBySide(Side &&side, Main &&main)
     main();
     if (second)
         second->join();
+}
+
+// How many threads a large piece of work is shared out to: one a core, but
+// no more than eight, past which the memory bus, not the cores, sets the pace.
+inline int workThreads()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// Runs `work(part)` for every part from 0 to `parts` - 1, each on a thread
+// of its own but part 0, which runs on this one, and returns when all are
+// done; the first failure among them is thrown here once all have ended.
+// Parts whose thread cannot be had run here after part 0.
+template <typename Work>
+void runInParts(int parts, const Work &work)
+{
+    std::vector<std::optional<SideThread>> others(std::size_t(std::max(parts - 1, 0)));
+    std::vector<int> here;
+    if (parts > 0)
+        here.push_back(0);
+    for (int part = 1; part < parts; ++part) {
+        try {
+            others[std::size_t(part - 1)].emplace([&work, part] { work(part); });
+        } catch (const std::system_error &) {
+            here.push_back(part);
+        }
+    }
+    std::exception_ptr failure;
+    for (int part : here) {
+        try {
+            work(part);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    for (std::optional<SideThread> &other : others) {
+        try {
+            if (other)
+                other->join();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace lexiweave

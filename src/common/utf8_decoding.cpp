@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace lexiweave {
 
@@ -118,51 +119,85 @@ std::optional<qsizetype> countUnits(Pieces pieces)
 // Below this many bytes a second thread costs more than it saves.
 constexpr qsizetype parallelBytes = 1 << 20;
 
-// How far past the middle a place to cut is looked for.
+// How far past a part's planned start a place to cut is looked for.
 constexpr qsizetype cutSearched = 4096;
 
-// Where the bytes may be cut in two, given those from their middle on:
-// before an ASCII byte that is no line break, which always begins a
-// character and never parts a CR LF. Zero where there is none near.
-qint64 middleCut(QByteArrayView fromMiddle, qint64 middle)
+// Where the bytes may be cut, given those from `near` on: before an ASCII
+// byte that is no line break, which always begins a character and never
+// parts a CR LF. Zero where there is none near.
+qint64 cutNear(QByteArrayView fromNear, qint64 near)
 {
-    for (qsizetype at = 0; at < qMin(fromMiddle.size(), cutSearched); ++at) {
-        const auto byte = uchar(fromMiddle[at]);
+    for (qsizetype at = 0; at < qMin(fromNear.size(), cutSearched); ++at) {
+        const auto byte = uchar(fromNear[at]);
         if (byte < 0x80 && byte != '\r' && byte != '\n')
-            return middle + at;
+            return near + at;
     }
     return 0;
 }
 
+// The places where `size` bytes are cut into parts that decode side by
+// side, one a thread, from the bytes near each planned cut (`bytesNear`
+// gives them, empty when they cannot be read); none below parallelBytes.
+template <typename BytesNear>
+std::vector<qint64> cutsOf(qint64 size, const BytesNear &bytesNear)
+{
+    std::vector<qint64> cuts;
+    if (size < parallelBytes)
+        return cuts;
+    const int parts = workThreads();
+    for (int part = 1; part < parts; ++part) {
+        const qint64 near = size / parts * part;
+        const qint64 cut = cutNear(bytesNear(near), near);
+        if (cut > (cuts.empty() ? 0 : cuts.back()))
+            cuts.push_back(cut);
+    }
+    return cuts;
+}
+
 // Decodes `size` bytes, handed out by `piecesOf(from, to)`, into the room
 // from `first` to `roomEnd` (decodeText sizes it); `out` ends after the last
-// unit. With a `cut`, the halves before and after it decode side by side.
+// unit. The parts between the `cuts` decode side by side, each right where
+// the units of the parts before it end, once those are counted.
 template <ReadBreaks breaks, typename PiecesOf>
-bool decodeAll(const PiecesOf &piecesOf, qint64 size, qint64 cut, char16_t *first, char16_t *roomEnd, char16_t *&out)
+bool decodeAll(const PiecesOf &piecesOf, qint64 size, const std::vector<qint64> &cuts, char16_t *first,
+               char16_t *roomEnd, char16_t *&out)
 {
-    if (cut == 0) {
-        Decoding whole{nullptr, nullptr, first, roomEnd};
-        const bool wellFormed = decodePieces<breaks>(piecesOf(0, size), whole);
-        out = whole.out;
-        return wellFormed;
+    std::vector<qint64> bounds{0};
+    bounds.insert(bounds.end(), cuts.begin(), cuts.end());
+    bounds.push_back(size);
+    const int parts = int(bounds.size()) - 1;
+    std::vector<std::optional<qsizetype>> units(static_cast<std::size_t>(parts));
+    runInParts(parts - 1, [&](int part) {
+        units[std::size_t(part)] = countUnits<breaks>(piecesOf(bounds[part], bounds[part + 1]));
+    });
+    std::vector<Decoding> decodings;
+    char16_t *start = first;
+    for (int part = 0; part < parts; ++part) {
+        const bool last = part == parts - 1;
+        const std::optional<qsizetype> partUnits = units[std::size_t(part)];
+        // A failed read, or more units than bytes: no well-formed UTF-8.
+        if (!last && (!partUnits || (breaks == ReadBreaks::AsStored && *partUnits > bounds[part + 1] - bounds[part])))
+            return false;
+        decodings.push_back({nullptr, nullptr, start, last ? roomEnd : start + *partUnits});
+        start = decodings.back().outEnd;
     }
-    // The second half decodes on a second thread, right where the units of
-    // the first half will end.
-    const std::optional<qsizetype> firstUnits = countUnits<breaks>(piecesOf(0, cut));
-    if (!firstUnits || (breaks == ReadBreaks::AsStored && *firstUnits > cut))
-        return false; // a failed read, or more units than bytes: no well-formed UTF-8
-    Decoding firstHalf{nullptr, nullptr, first, first + *firstUnits};
-    Decoding secondHalf{nullptr, nullptr, first + *firstUnits, roomEnd};
-    bool firstWellFormed = false;
-    bool secondWellFormed = false;
-    runSideBySide([&] { secondWellFormed = decodePieces<breaks>(piecesOf(cut, size), secondHalf); },
-                  [&] { firstWellFormed = decodePieces<breaks>(piecesOf(0, cut), firstHalf); });
-    out = secondHalf.out;
-    return firstWellFormed && secondWellFormed && firstHalf.out == first + *firstUnits;
+    std::vector<char> wellFormed(std::size_t(parts), false);
+    runInParts(parts, [&](int part) {
+        wellFormed[std::size_t(part)] =
+            decodePieces<breaks>(piecesOf(bounds[part], bounds[part + 1]), decodings[std::size_t(part)]);
+    });
+    for (int part = 0; part < parts; ++part) {
+        const Decoding &decoding = decodings[std::size_t(part)];
+        if (!wellFormed[std::size_t(part)] || (part < parts - 1 && decoding.out != decoding.outEnd))
+            return false;
+    }
+    out = decodings.back().out;
+    return true;
 }
 
 template <typename PiecesOf>
-bool decodeText(const PiecesOf &piecesOf, qint64 size, qint64 cut, ReadBreaks breaks, QString &text)
+bool decodeText(const PiecesOf &piecesOf, qint64 size, const std::vector<qint64> &cuts, ReadBreaks breaks,
+                QString &text)
 {
     // A character takes no more units than bytes (four bytes make two units);
     // only a lone LF or CR may grow, into two. Pages never written cost no
@@ -175,8 +210,8 @@ bool decodeText(const PiecesOf &piecesOf, qint64 size, qint64 cut, ReadBreaks br
     char16_t *out = first;
     char16_t *const roomEnd = first + room;
     const bool wellFormed = breaks == ReadBreaks::CrLf
-        ? decodeAll<ReadBreaks::CrLf>(piecesOf, size, cut, first, roomEnd, out)
-        : decodeAll<ReadBreaks::AsStored>(piecesOf, size, cut, first, roomEnd, out);
+        ? decodeAll<ReadBreaks::CrLf>(piecesOf, size, cuts, first, roomEnd, out)
+        : decodeAll<ReadBreaks::AsStored>(piecesOf, size, cuts, first, roomEnd, out);
     if (!wellFormed)
         return false;
     decoded.resize(out - first); // in place: shrinking never copies
@@ -189,10 +224,9 @@ bool decodeText(const PiecesOf &piecesOf, qint64 size, qint64 cut, ReadBreaks br
 bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text)
 {
     const auto *const begin = reinterpret_cast<const uchar *>(bytes.data());
-    const qsizetype middle = bytes.size() / 2;
-    const qint64 cut = bytes.size() >= parallelBytes ? middleCut(bytes.sliced(middle), middle) : 0;
+    const std::vector<qint64> cuts = cutsOf(bytes.size(), [&](qint64 near) { return bytes.sliced(near); });
     const auto piecesOf = [begin](qint64 from, qint64 to) { return Pieces(begin + from, begin + to); };
-    return decodeText(piecesOf, bytes.size(), cut, breaks, text);
+    return decodeText(piecesOf, bytes.size(), cuts, breaks, text);
 }
 
 bool isUtf8(QByteArrayView bytes)
@@ -203,16 +237,16 @@ bool isUtf8(QByteArrayView bytes)
 
 bool decodeUtf8(const ReadAt &readAt, qint64 size, ReadBreaks breaks, QString &text)
 {
-    const qint64 middle = size / 2;
-    qint64 cut = 0;
-    if (size >= parallelBytes) {
-        QByteArray fromMiddle(qMin(cutSearched, size - middle), Qt::Uninitialized);
-        if (!readAt(middle, fromMiddle.data(), fromMiddle.size()))
-            return false;
-        cut = middleCut(fromMiddle, middle);
-    }
+    bool readsFailed = false;
+    const std::vector<qint64> cuts = cutsOf(size, [&](qint64 near) {
+        QByteArray fromNear(qMin<qint64>(cutSearched, size - near), Qt::Uninitialized);
+        readsFailed = readsFailed || !readAt(near, fromNear.data(), fromNear.size());
+        return fromNear;
+    });
+    if (readsFailed)
+        return false;
     const auto piecesOf = [&readAt](qint64 from, qint64 to) { return Pieces(readAt, from, to); };
-    return decodeText(piecesOf, size, cut, breaks, text);
+    return decodeText(piecesOf, size, cuts, breaks, text);
 }
 
 } // namespace lexiweave

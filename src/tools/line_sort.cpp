@@ -194,29 +194,38 @@ bool sortsBefore(QStringView left, QStringView right)
         < std::u16string_view(right.utf16(), size_t(right.size()));
 }
 
-void sortInCodeUnitOrder(std::vector<SortLine> &lines)
+namespace {
+
+// Sorts the lines on up to `threads` threads: split around a middle line
+// into what sorts before it, what equals it at the first depth and what
+// sorts after it, the outer parts each on half of the threads.
+void sortSplitting(SortLine *first, SortLine *last, int threads)
 {
-    // Equal lines are identical, so any correct sort gives the one possible
-    // order, stable or not.
-    SortLine *first = lines.data();
-    SortLine *last = first + lines.size();
-    if (last - first < parallelFrom) {
+    if (threads < 2 || last - first < parallelFrom) {
         sortFrom({first, last, 0});
         return;
     }
-    // Split around a middle line: what sorts before it, what equals it at the
-    // first depth, what sorts after it. The outer parts sort side by side.
     const Key key{0};
     SortLine *middle = first + (last - first) / 2;
     std::nth_element(first, middle, last, key);
     const SortLine pivot = *middle;
     SortLine *equalFirst = std::partition(first, middle, [&](const SortLine &line) { return key(line, pivot); });
     SortLine *equalLast = std::partition(middle, last, [&](const SortLine &line) { return !key(pivot, line); });
-    runSideBySide([&] { sortFrom({equalLast, last, 0}); },
+    const int after = threads / 2;
+    runSideBySide([&] { sortSplitting(equalLast, last, after); },
                   [&] {
-                      sortFrom({first, equalFirst, 0});
+                      sortSplitting(first, equalFirst, threads - after);
                       sortFrom({equalFirst, equalLast, 0});
                   });
+}
+
+} // namespace
+
+void sortInCodeUnitOrder(std::vector<SortLine> &lines)
+{
+    // Equal lines are identical, so any correct sort gives the one possible
+    // order, stable or not.
+    sortSplitting(lines.data(), lines.data() + lines.size(), workThreads());
 }
 
 namespace {
@@ -251,12 +260,23 @@ QString joinSortedLines(const std::vector<SortLine> &lines)
     joined.resize(size);
     auto *const out = reinterpret_cast<char16_t *>(joined.data());
     // Most of the time goes to the system handing out the room's fresh
-    // pages, so a large result is written in two halves side by side.
-    const SortLine *middle = first;
-    qsizetype firstHalf = 0;
-    while (middle != last && firstHalf < (size >= parallelUnits ? size / 2 : size))
-        firstHalf += middle++->size + crlf.size();
-    runSideBySide([&] { copyLines(middle, last, out + firstHalf); }, [&] { copyLines(first, middle, out); });
+    // pages, so a large result is written in parts side by side, each
+    // beginning with a line: the lines of part k, and where it is written.
+    const int parts = size >= parallelUnits ? workThreads() : 1;
+    std::vector<const SortLine *> starts{first};
+    std::vector<qsizetype> offsets{0};
+    qsizetype offset = 0;
+    for (const SortLine *line = first; line != last; ++line) {
+        if (offset >= size / parts * qsizetype(starts.size())) {
+            starts.push_back(line);
+            offsets.push_back(offset);
+        }
+        offset += line->size + crlf.size();
+    }
+    starts.push_back(last);
+    runInParts(int(offsets.size()), [&](int part) {
+        copyLines(starts[std::size_t(part)], starts[std::size_t(part) + 1], out + offsets[std::size_t(part)]);
+    });
     joined.chop(qMin(size, crlf.size()));
     return joined;
 }
