@@ -22,6 +22,7 @@ class CliConverterTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void standIns_data();
@@ -35,12 +36,20 @@ private:
     QStringList leftInExchangeRoot() const;
     QProcessEnvironment environment() const;
 
+    QString m_systemTemporary; // TMPDIR before the test named a folder of its own
     std::unique_ptr<QTemporaryDir> m_root;
 };
 
+void CliConverterTest::initTestCase()
+{
+    m_systemTemporary = QDir::tempPath();
+}
+
+// Each function's root in the system's temporary folder: made in the last
+// one's exchange root, it would outlive the test.
 void CliConverterTest::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
+    m_root = std::make_unique<QTemporaryDir>(m_systemTemporary + QStringLiteral("/cli_tst_cli_converter-XXXXXX"));
     QVERIFY(m_root->isValid());
     QVERIFY(QDir().mkpath(exchangeRoot()));
     qputenv("TMPDIR", QFile::encodeName(exchangeRoot()));
