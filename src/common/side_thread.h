@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -65,6 +67,27 @@ void runSideBySide(Side &&side, Main &&main)
     main();
     if (second)
         second->join();
+}
+
+// Runs `work(0)` to `work(count - 1)` at once, `work(0)` on this thread and
+// each other on a thread of its own, and returns when all are done; a
+// failure is thrown here once all have ended (this thread's first, then the
+// others' in order). Those that find no thread run here after `work(0)`.
+template <typename Work>
+void runAtOnce(std::size_t count, const Work &work)
+{
+    std::deque<SideThread> others; // never moved: each thread points at its own
+    std::size_t here = 1;
+    try {
+        for (; here < count; ++here)
+            others.emplace_back([&work, here] { work(here); });
+    } catch (const std::system_error &) {
+    }
+    work(0);
+    for (; here < count; ++here)
+        work(here);
+    for (SideThread &other : others)
+        other.join();
 }
 
 } // namespace lexiweave
