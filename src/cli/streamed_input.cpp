@@ -38,10 +38,10 @@ struct FileLook
 
 // The same look from `from` up to `to` (or the end, for -1). Reads a piece
 // at a time without moving the file's position, and looks at each piece
-// many bytes at a time.
+// many bytes at a time. A piece is small: one look runs on every core.
 FileLook lookThrough(int handle, const QString &shown, qint64 from, qint64 to)
 {
-    constexpr qsizetype pieceBytes = 256 << 10;
+    constexpr qsizetype pieceBytes = 64 << 10;
     FileLook look;
     QByteArray piece;
     qint64 offset = from; // of piece's first byte
