@@ -12,6 +12,7 @@
 #include "common/utf8_sequences.h"
 
 #include <cerrno>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,10 +36,10 @@ struct FileLook
 
 // The same look from `from` up to `to` (or the end, for -1). Reads a piece
 // at a time without moving the file's position, and looks at each piece
-// many bytes at a time.
+// many bytes at a time. A piece is small: one look runs on every core.
 FileLook lookThrough(int handle, const QString &shown, qint64 from, qint64 to)
 {
-    constexpr qsizetype pieceBytes = 256 << 10;
+    constexpr qsizetype pieceBytes = 64 << 10;
     FileLook look;
     QByteArray piece;
     qint64 offset = from; // of piece's first byte
@@ -85,21 +86,34 @@ qint64 asciiByteNear(int handle, qint64 near)
     return -1;
 }
 
-// The same for the whole file. A large one is looked at in two halves at
-// once, each on a core of its own, cut at an ASCII byte: this look comes
-// before the first block can be written.
+// The same for the whole file. A large one is looked at in pieces at once,
+// each on a core of its own (as many as there are, each of some megabytes),
+// cut at ASCII bytes: this look comes before the first block can be written.
 FileLook lookThrough(int handle, const QString &shown, qint64 size)
 {
-    constexpr qint64 halvedFrom = 8 << 20;
-    const qint64 middle = size < halvedFrom ? -1 : asciiByteNear(handle, size / 2);
-    if (middle < 0)
-        return lookThrough(handle, shown, 0, -1);
-    FileLook first, second;
-    runSideBySide([&] { second = lookThrough(handle, shown, middle, -1); },
-                  [&] { first = lookThrough(handle, shown, 0, middle); });
-    if (first.notUtf8At >= 0 || first.firstBreak)
-        return {first.notUtf8At >= 0 ? first.notUtf8At : second.notUtf8At, first.firstBreak};
-    return second;
+    constexpr qint64 leastPiece = 4 << 20;
+    const qint64 pieces = qBound(qint64(1), size / leastPiece, qint64(workThreads()));
+    std::vector<qint64> cuts{0};
+    for (qint64 k = 1; k < pieces; ++k) {
+        if (const qint64 cut = asciiByteNear(handle, size * k / pieces); cut > cuts.back())
+            cuts.push_back(cut);
+    }
+    std::vector<FileLook> looks(cuts.size());
+    runAtOnce(cuts.size(), [&](std::size_t k) {
+        looks[k] = lookThrough(handle, shown, cuts[k], k + 1 < cuts.size() ? cuts[k + 1] : -1);
+    });
+    // The first break comes from the first piece that holds one, up to the
+    // first byte that is not UTF-8, where the look of the whole stops.
+    FileLook whole;
+    for (const FileLook &look : looks) {
+        if (!whole.firstBreak)
+            whole.firstBreak = look.firstBreak;
+        if (look.notUtf8At >= 0) {
+            whole.notUtf8At = look.notUtf8At;
+            break;
+        }
+    }
+    return whole;
 }
 
 // True when a regular file holds a line break at or after `from`.

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QThread>
+
 #include <algorithm>
+#include <cstddef>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace lexiweave {
 
@@ -69,51 +72,34 @@ void runSideBySide(Side &&side, Main &&main)
         second->join();
 }
 
-// How many threads a large piece of work is shared out to: one a core, but
-// no more than eight, past which the memory bus, not the cores, sets the pace.
+// How many threads a large piece of work is shared out to: one a core the
+// process may use, but no more than eight.
 inline int workThreads()
 {
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
-// Runs `work(part)` for every part from 0 to `parts` - 1, each on a thread
-// of its own but part 0, which runs on this one, and returns when all are
-// done; the first failure among them is thrown here once all have ended.
-// Parts whose thread cannot be had run here after part 0.
+// Runs `work(0)` to `work(count - 1)` at once, `work(0)` on this thread and
+// each other on a thread of its own, and returns when all are done; a
+// failure is thrown here once all have ended (this thread's first, then the
+// others' in order). Those that find no thread run here after `work(0)`.
 template <typename Work>
-void runInParts(int parts, const Work &work)
+void runAtOnce(std::size_t count, const Work &work)
 {
-    std::vector<std::optional<SideThread>> others(std::size_t(std::max(parts - 1, 0)));
-    std::vector<int> here;
-    if (parts > 0)
-        here.push_back(0);
-    for (int part = 1; part < parts; ++part) {
-        try {
-            others[std::size_t(part - 1)].emplace([&work, part] { work(part); });
-        } catch (const std::system_error &) {
-            here.push_back(part);
-        }
+    if (count == 0)
+        return;
+    std::deque<SideThread> others; // never moved: each thread points at its own
+    std::size_t here = 1;
+    try {
+        for (; here < count; ++here)
+            others.emplace_back([&work, here] { work(here); });
+    } catch (const std::system_error &) {
     }
-    std::exception_ptr failure;
-    for (int part : here) {
-        try {
-            work(part);
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    for (std::optional<SideThread> &other : others) {
-        try {
-            if (other)
-                other->join();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    work(0);
+    for (; here < count; ++here)
+        work(here);
+    for (SideThread &other : others)
+        other.join();
 }
 
 } // namespace lexiweave

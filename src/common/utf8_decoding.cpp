@@ -167,8 +167,8 @@ bool decodeAll(const PiecesOf &piecesOf, qint64 size, const std::vector<qint64> 
     bounds.push_back(size);
     const int parts = int(bounds.size()) - 1;
     std::vector<std::optional<qsizetype>> units(static_cast<std::size_t>(parts));
-    runInParts(parts - 1, [&](int part) {
-        units[std::size_t(part)] = countUnits<breaks>(piecesOf(bounds[part], bounds[part + 1]));
+    runAtOnce(std::size_t(parts - 1), [&](std::size_t part) {
+        units[part] = countUnits<breaks>(piecesOf(bounds[part], bounds[part + 1]));
     });
     std::vector<Decoding> decodings;
     char16_t *start = first;
@@ -182,9 +182,8 @@ bool decodeAll(const PiecesOf &piecesOf, qint64 size, const std::vector<qint64> 
         start = decodings.back().outEnd;
     }
     std::vector<char> wellFormed(std::size_t(parts), false);
-    runInParts(parts, [&](int part) {
-        wellFormed[std::size_t(part)] =
-            decodePieces<breaks>(piecesOf(bounds[part], bounds[part + 1]), decodings[std::size_t(part)]);
+    runAtOnce(std::size_t(parts), [&](std::size_t part) {
+        wellFormed[part] = decodePieces<breaks>(piecesOf(bounds[part], bounds[part + 1]), decodings[part]);
     });
     for (int part = 0; part < parts; ++part) {
         const Decoding &decoding = decodings[std::size_t(part)];

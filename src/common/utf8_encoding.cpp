@@ -17,8 +17,10 @@ namespace {
 // The text goes out in segments of this many units (one more where the cut
 // would part a surrogate pair or a CR LF), each encoded whole into a buffer
 // for the worst case: three bytes per unit, and a chunk of sixteen stored
-// whole at the end.
-constexpr qsizetype segmentUnits = 64 * 1024;
+// whole at the end. A block of the command line's streamed runs is one
+// segment, one write: fewer and larger writes take fewer, larger pages of
+// the file system's cache.
+constexpr qsizetype segmentUnits = 256 * 1024;
 
 // Below this many units a second thread costs more than it saves.
 constexpr qsizetype parallelUnits = 1 << 20;

@@ -246,10 +246,26 @@ void copyLines(const SortLine *first, const SortLine *last, char16_t *out)
     }
 }
 
+// True when the lines are all of the text's, each where the one before
+// it ends: a text already in order, or of one line.
+bool makeTheText(QStringView text, const std::vector<SortLine> &lines)
+{
+    const char16_t *at = text.utf16();
+    for (const SortLine &line : lines) {
+        if (line.begin != at)
+            return false;
+        at += line.size + crlf.size();
+    }
+    return at == text.utf16() + text.size() + crlf.size();
+}
+
 } // namespace
 
-QString joinSortedLines(const std::vector<SortLine> &lines)
+QString joinSortedLines(const QString &text, const std::vector<SortLine> &lines)
 {
+    // No copy of a text that is its own result.
+    if (makeTheText(text, lines))
+        return text;
     const SortLine *last = lines.data() + lines.size();
     const SortLine *first = std::find_if(lines.data(), last, [](const SortLine &line) { return line.size > 0; });
     qsizetype size = 0;
@@ -274,9 +290,7 @@ QString joinSortedLines(const std::vector<SortLine> &lines)
         offset += line->size + crlf.size();
     }
     starts.push_back(last);
-    runInParts(int(offsets.size()), [&](int part) {
-        copyLines(starts[std::size_t(part)], starts[std::size_t(part) + 1], out + offsets[std::size_t(part)]);
-    });
+    runAtOnce(offsets.size(), [&](std::size_t part) { copyLines(starts[part], starts[part + 1], out + offsets[part]); });
     joined.chop(qMin(size, crlf.size()));
     return joined;
 }

@@ -31,9 +31,9 @@ bool sortsBefore(QStringView left, QStringView right);
 // decides, a line that begins another comes first. No locale, no case rules.
 void sortInCodeUnitOrder(std::vector<SortLine> &lines);
 
-// The sorted lines as the Results append rule writes them one by one into
-// an empty box: the empty lines (sorted first) vanish, the others are joined
-// by CR LF.
-QString joinSortedLines(const std::vector<SortLine> &lines);
+// The sorted lines of `text` as the Results append rule writes them one by
+// one into an empty box: the empty lines (sorted first) vanish, the others
+// are joined by CR LF.
+QString joinSortedLines(const QString &text, const std::vector<SortLine> &lines);
 
 } // namespace lexiweave

@@ -141,7 +141,7 @@ void sortTextLines(ToolRun &run)
     procedure.step(376, [&] { sortInCodeUnitOrder(lines); });
     // The lines written one by one into a box kept empty until the first
     // line that is not: made at once, as nothing between can fail.
-    procedure.step(382, [&] { run.results = joinSortedLines(lines); });
+    procedure.step(382, [&] { run.results = joinSortedLines(text, lines); });
 }
 
 } // namespace lexiweave

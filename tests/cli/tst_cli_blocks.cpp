@@ -364,14 +364,16 @@ void CliBlocksTest::fileEncodingFoundBeforeTheFirstBlock_data()
     QTest::newRow("signature, then not UTF-8") << QByteArray("\xEF\xBB\xBF" "a\n\xE9\n");
     QTest::newRow("first line longer than a block, not UTF-8 at its end")
         << QByteArray("\xC3\xA9").repeated(70'000).append("\xFF\nb\n");
-    // Over 8 MB, a file is looked through in two halves at once, cut near
-    // its middle; its lines are mostly two-byte letters, so the middle falls
-    // inside one.
-    QByteArray text = QByteArray("\xC3\xA9").repeated(50).append('\n').repeated(100'000);
+    // Over 8 MB, a file is looked through in pieces of 4 MB or more at
+    // once, as many as there are cores: this one in two halves on two cores,
+    // in quarters on four or more, each cut near its start; its lines are
+    // mostly two-byte letters, so such a cut falls inside one.
+    QByteArray text = QByteArray("\xC3\xA9").repeated(50).append('\n').repeated(170'000);
     const qsizetype middle = text.size() / 2;
     QTest::newRow("UTF-8 throughout") << text;
-    for (const auto &[name, at] : {std::pair{"early", qsizetype(7)}, std::pair{"at the middle", middle},
-                                   std::pair{"just past the middle", middle + 1},
+    for (const auto &[name, at] : {std::pair{"early", qsizetype(7)}, std::pair{"at a quarter", text.size() / 4},
+                                   std::pair{"at the middle", middle}, std::pair{"just past the middle", middle + 1},
+                                   std::pair{"at three quarters", 3 * text.size() / 4},
                                    std::pair{"late", text.size() - 3}}) {
         QByteArray spoilt = text;
         spoilt[at] = '\xFF';
@@ -380,6 +382,12 @@ void CliBlocksTest::fileEncodingFoundBeforeTheFirstBlock_data()
     QByteArray spoiltTwice = text;
     spoiltTwice[middle - 500] = spoiltTwice[middle + 500] = '\xFF';
     QTest::newRow("not UTF-8 in both halves") << spoiltTwice;
+    QByteArray spoiltLastFirst = text;
+    spoiltLastFirst[text.size() - 500] = spoiltLastFirst[text.size() / 4 - 500] = '\xFF';
+    QTest::newRow("not UTF-8 in the last quarter and the first") << spoiltLastFirst;
+    // The style of the output's breaks comes from a later piece.
+    QByteArray lateBreaks = QByteArray("\xC3\xA9").repeated(text.size() / 4);
+    QTest::newRow("first break past the middle, CR LF") << lateBreaks.append(QByteArray("ab\r\n").repeated(1000));
     QByteArray cutAtTheEnd = text;
     cutAtTheEnd.chop(2); // the last line ends in half a letter
     QTest::newRow("cut off at the end") << cutAtTheEnd;

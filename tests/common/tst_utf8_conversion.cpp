@@ -316,7 +316,7 @@ void Utf8ConversionTest::encodesAcrossPieces()
     // surrogate pair and a CR LF at every position, so that some straddle the
     // end of a piece.
     QString text;
-    for (int i = 0; i < 150000; ++i)
+    for (int i = 0; i < 600000; ++i)
         text += QStringLiteral("ab😀\r\né") + QString(i % 7, u'z');
     for (const WrittenBreaks breaks : {WrittenBreaks::AsStored, WrittenBreaks::Lf}) {
         QByteArray written;
