@@ -93,11 +93,15 @@ InputFileText readInputFile(const QString &file, std::optional<TextEncoding> enc
     if (!S_ISREG(status.st_mode) || encoding)
         return inputFromBytes(readFileBytes(in, shown), encoding);
 
-    // A plain file is read twice: once for its first break, which the text
-    // no longer shows, and once to be decoded as it is read.
+    // A plain file is decoded as it is read, then read again up to its first
+    // break, whose style the text no longer shows; a text without a break
+    // (one long line) needs no second reading.
     InputFileText input;
-    input.lineBreaks = lineBreakStyleOf(in);
     input.text = readFileText(in, shown, ReadBreaks::CrLf, &input.encoding);
+    if (input.text.contains(u'\r')) {
+        in.seek(0);
+        input.lineBreaks = lineBreakStyleOf(in);
+    }
     if (input.encoding == TextEncoding::Windows1252) {
         in.seek(0);
         input.notUtf8At = wellFormedUtf8Prefix(readFileBytes(in, shown));
