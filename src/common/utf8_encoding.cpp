@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <semaphore>
@@ -22,7 +23,7 @@ namespace {
 // the file system's cache.
 constexpr qsizetype segmentUnits = 256 * 1024;
 
-// Below this many units a second thread costs more than it saves.
+// Below this many units threads of their own cost more than they save.
 constexpr qsizetype parallelUnits = 1 << 20;
 
 template <WrittenBreaks breaks>
@@ -65,14 +66,15 @@ bool encodeInTurn(const char16_t *at, const char16_t *const end, const std::func
     return true;
 }
 
-// A second thread encodes every other segment, up to two ahead of the
-// writer, while this one encodes the rest and writes all in order. A
-// failure on either side stops both and is thrown here once the second
-// thread has ended; where no second thread can be started, the segments go
-// in turn.
+// Encoding threads, one a core but this one's, encode the segments ahead
+// of this thread, which writes them in order: of n threads, thread e takes
+// segments e, e + n, e + 2n, ... into two buffers of its own, at most two
+// ahead of the writer. A failure on any side stops all and is thrown here
+// once the threads have ended; where they cannot all be started, the
+// segments go in turn.
 template <WrittenBreaks breaks>
-bool encodeSideBySide(const char16_t *begin, const char16_t *const end,
-                      const std::function<bool(QByteArrayView)> &write, LoneSurrogates lone)
+bool encodeAhead(const char16_t *begin, const char16_t *const end, const std::function<bool(QByteArrayView)> &write,
+                 LoneSurrogates lone)
 {
     std::vector<const char16_t *> cuts{begin};
     while (cuts.back() < end)
@@ -84,58 +86,67 @@ bool encodeSideBySide(const char16_t *begin, const char16_t *const end,
         std::unique_ptr<char[]> bytes = segmentBuffer(segmentUnits);
         qsizetype size = 0;
     };
-    std::array<Encoded, 2> ahead;
-    std::counting_semaphore<> free(2);
-    std::counting_semaphore<> ready(0);
-    std::atomic<bool> stopped = false;      // by the writer: the second thread ends
-    std::atomic<bool> secondFailed = false; // the writer waits for no more segments
-    std::optional<SideThread> second;
+    struct Encoder
+    {
+        std::array<Encoded, 2> ahead;
+        std::counting_semaphore<> free{2};
+        std::counting_semaphore<> ready{0};
+    };
+    const std::size_t count = std::min(std::size_t(std::max(workThreads() - 1, 1)), segments);
+    std::deque<Encoder> encoders(count); // never moved: the threads point at them
+    std::atomic<bool> stopped = false; // by the writer: the threads end
+    std::atomic<bool> failed = false;  // by a thread: the writer waits for no more segments
+    const auto stop = [&] {
+        stopped = true;
+        for (Encoder &encoder : encoders)
+            encoder.free.release(2); // a thread may wait for a buffer
+    };
+    std::deque<SideThread> threads;
     try {
-        second.emplace([&] {
-            try {
-                for (std::size_t k = 1; k < segments; k += 2) {
-                    free.acquire();
-                    if (stopped)
-                        return;
-                    Encoded &encoded = ahead[k / 2 % 2];
-                    encoded.size = encodeSegment<breaks>(cuts[k], cuts[k + 1], encoded.bytes.get(), lone);
-                    ready.release();
+        for (std::size_t e = 0; e < count; ++e) {
+            threads.emplace_back([&, e] {
+                Encoder &encoder = encoders[e];
+                try {
+                    for (std::size_t k = e; k < segments; k += count) {
+                        encoder.free.acquire();
+                        if (stopped)
+                            return;
+                        Encoded &encoded = encoder.ahead[k / count % 2];
+                        encoded.size = encodeSegment<breaks>(cuts[k], cuts[k + 1], encoded.bytes.get(), lone);
+                        encoder.ready.release();
+                    }
+                } catch (...) {
+                    failed = true;
+                    encoder.ready.release();
+                    throw;
                 }
-            } catch (...) {
-                secondFailed = true;
-                ready.release();
-                throw;
-            }
-        });
+            });
+        }
     } catch (const std::system_error &) {
+        stop();
+        for (SideThread &thread : threads)
+            thread.join();
         return encodeInTurn<breaks>(begin, end, write, lone);
     }
-    const auto stopSecond = [&] {
-        stopped = true;
-        free.release(2); // the second thread may wait for a buffer
-    };
 
-    const auto mine = segmentBuffer(segmentUnits);
     bool written = true;
     try {
-        for (std::size_t k = 0; k < segments && written && !secondFailed; k += 2) {
-            written = write(QByteArrayView(mine.get(), encodeSegment<breaks>(cuts[k], cuts[k + 1], mine.get(), lone)));
-            if (written && k + 1 < segments) {
-                ready.acquire();
-                if (secondFailed)
-                    break;
-                const Encoded &encoded = ahead[(k + 1) / 2 % 2];
-                written = write(QByteArrayView(encoded.bytes.get(), encoded.size));
-                free.release();
-            }
+        for (std::size_t k = 0; k < segments && written; ++k) {
+            Encoder &encoder = encoders[k % count];
+            encoder.ready.acquire();
+            if (failed)
+                break;
+            const Encoded &encoded = encoder.ahead[k / count % 2];
+            written = write(QByteArrayView(encoded.bytes.get(), encoded.size));
+            encoder.free.release();
         }
     } catch (...) {
-        stopSecond();
+        stop();
         throw;
     }
-    if (!written)
-        stopSecond();
-    second->join();
+    stop();
+    for (SideThread &thread : threads)
+        thread.join();
     return written;
 }
 
@@ -143,7 +154,7 @@ template <WrittenBreaks breaks>
 bool encodeAll(const char16_t *begin, const char16_t *const end, const std::function<bool(QByteArrayView)> &write,
                LoneSurrogates lone)
 {
-    return end - begin >= parallelUnits ? encodeSideBySide<breaks>(begin, end, write, lone)
+    return end - begin >= parallelUnits ? encodeAhead<breaks>(begin, end, write, lone)
                                         : encodeInTurn<breaks>(begin, end, write, lone);
 }
 

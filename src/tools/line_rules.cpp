@@ -1,9 +1,12 @@
 #include "tools/line_rules.h"
 
+#include "common/side_thread.h"
 #include "common/simd/kernels.h"
 #include "common/text_room.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace lexiweave {
 
@@ -24,7 +27,23 @@ qsizetype CrlfSearch::next(qsizetype from)
 
 qsizetype lineCount(QStringView text)
 {
-    return simd::kernels().crLfPairs(text.utf16(), text.utf16() + text.size()) + 1;
+    // A large text is counted in parts side by side, each cut where no CR
+    // LF is parted: one core reads memory more slowly than several.
+    constexpr qsizetype partedFrom = 1 << 20;
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    const qsizetype parts = text.size() < partedFrom ? 1 : workThreads();
+    std::vector<const char16_t *> cuts{begin};
+    for (qsizetype part = 1; part < parts; ++part) {
+        const char16_t *cut = std::max(cuts.back(), begin + text.size() / parts * part);
+        while (cut < end && cut[-1] == u'\r')
+            ++cut;
+        cuts.push_back(cut);
+    }
+    cuts.push_back(end);
+    std::vector<qsizetype> pairs(cuts.size() - 1);
+    runAtOnce(pairs.size(), [&](std::size_t part) { pairs[part] = simd::kernels().crLfPairs(cuts[part], cuts[part + 1]); });
+    return std::accumulate(pairs.begin(), pairs.end(), qsizetype(1));
 }
 
 InputText readInputText(ToolRun &run, int line, std::optional<qsizetype> resultsExtraPerLine)

@@ -296,6 +296,11 @@ void LineToolsTest::lineCountCountsEveryCrLf()
     }
     QCOMPARE(lineCount(QStringLiteral("\r\n").repeated(150'000)), 150'001);
     QCOMPARE(lineCount(QString(300'000, u'\n')), 1);
+    // A large text is counted in parts side by side: its CR LFs, after CRs
+    // of their own, meet the cuts at every place, and so does a run of CRs.
+    for (qsizetype shift = 0; shift < 3; ++shift)
+        QCOMPARE(lineCount(QString(shift, u'x') + QStringLiteral("\r\r\n").repeated(400'000)), 400'001);
+    QCOMPARE(lineCount(QString(1 << 21, u'\r') + u'\n'), 2);
 }
 
 // The command line merges runs sorted by the engine with sortsBefore: the
