@@ -140,6 +140,13 @@ QString withoutFinalBreak(QString text)
     return text;
 }
 
+// A text of the byte-order mark alone, the encoding's signature: no text at
+// all, not an empty line.
+bool isSignatureAlone(const QString &text)
+{
+    return text.size() == 1 && text.front() == QChar::ByteOrderMark;
+}
+
 QString withoutSignature(QString text)
 {
     if (text.startsWith(QChar::ByteOrderMark))
@@ -259,6 +266,8 @@ std::optional<QString> StreamedInput::nextOfFile()
         InputFileText input = inputFromBytes(bytes + file.reader.rest());
         if (!m_lineBreaks)
             m_lineBreaks = input.lineBreaks;
+        if (isSignatureAlone(input.text))
+            return std::nullopt;
         return withoutFinalBreak(withoutSignature(std::move(input.text)));
     }
     // A line cut into blocks may show its break only in a later one.
@@ -267,6 +276,14 @@ std::optional<QString> StreamedInput::nextOfFile()
     m_cutInsideALine = file.reader.cutInsideALine();
     m_continuesALine = file.reader.continuesALine();
     QString text = decoded(bytes);
+    // A first block of the signature alone holds no text (a block cut right
+    // after it, or a FILE of nothing more): the text, if any, begins with
+    // the next block, on a line of its own.
+    if (atStart && isSignatureAlone(text)) {
+        std::optional<QString> next = nextOfFile();
+        m_continuesALine = false;
+        return next;
+    }
     return withoutFinalBreak(atStart ? withoutSignature(std::move(text)) : std::move(text));
 }
 

@@ -116,7 +116,7 @@ std::optional<qsizetype> countUnits(Pieces pieces)
     return units;
 }
 
-// Below this many bytes a second thread costs more than it saves.
+// Below this many bytes threads of their own cost more than they save.
 constexpr qsizetype parallelBytes = 1 << 20;
 
 // How far past a part's planned start a place to cut is looked for.

@@ -15,8 +15,9 @@ enum class ReadBreaks {
 
 // Decodes well-formed UTF-8 (shortest forms, no surrogates, nothing above
 // U+10FFFF, nothing cut off at the end; a byte-order mark is an ordinary
-// character) into `text` in one pass (a large text in two halves side by
-// side). Returns false, `text` unspecified, for any other bytes.
+// character) into `text` in one pass (a large text in parts side by side,
+// one a core up to eight). Returns false, `text` unspecified, for any other
+// bytes.
 bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text);
 
 // Whether `bytes` are UTF-8 that decodeUtf8 takes; looked at many bytes at a
@@ -24,7 +25,7 @@ bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text);
 bool isUtf8(QByteArrayView bytes);
 
 // Reads exactly `size` bytes at `offset` into `into`; false when it cannot.
-// Large texts are read from two threads at once.
+// Large texts are read from several threads at once.
 using ReadAt = std::function<bool(qint64 offset, char *into, qsizetype size)>;
 
 // The same for `size` bytes read through `readAt` a piece at a time, so

@@ -185,7 +185,7 @@ void extractDelimitedColumn(ToolRun &run)
             // delimiter may begin, waits for the rest of the line.
             const qsizetype keptFrom = reached.column == position
                 ? reached.start
-                : qMax(reached.start, lineEnd - (search.patternSize() - 1));
+                : qMax(reached.start, lineEnd - qMax(search.patternSize() - 1, qsizetype(0)));
             run.soFar.unitsLeft = text.size() - keptFrom;
             run.soFar.line = {true, reached.column, false};
             break;

@@ -23,8 +23,8 @@ namespace lexiweave {
 namespace {
 
 constexpr qsizetype headUnits = 4;
-// Below this many lines to sort, or units to write, a second thread costs
-// more than it saves.
+// Below this many lines to sort, or units to write, threads of their own
+// cost more than they save.
 constexpr qsizetype parallelFrom = 1 << 15;
 constexpr qsizetype parallelUnits = 1 << 20;
 
@@ -246,17 +246,18 @@ void copyLines(const SortLine *first, const SortLine *last, char16_t *out)
     }
 }
 
-// True when the lines are all of the text's, each where the one before
-// it ends: a text already in order, or of one line.
-bool makeTheText(QStringView text, const std::vector<SortLine> &lines)
+// True when the sorted lines are the text as it is, each where the one
+// before it ends (a text already in order, or of one line), and none is
+// empty: an empty line, sorted first, drops out of the result.
+bool isItsOwnResult(QStringView text, const std::vector<SortLine> &lines)
 {
-    const char16_t *at = text.utf16();
+    qsizetype at = 0;
     for (const SortLine &line : lines) {
-        if (line.begin != at)
+        if (line.size == 0 || line.begin != text.utf16() + at)
             return false;
         at += line.size + crlf.size();
     }
-    return at == text.utf16() + text.size() + crlf.size();
+    return at == text.size() + crlf.size();
 }
 
 } // namespace
@@ -264,7 +265,7 @@ bool makeTheText(QStringView text, const std::vector<SortLine> &lines)
 QString joinSortedLines(const QString &text, const std::vector<SortLine> &lines)
 {
     // No copy of a text that is its own result.
-    if (makeTheText(text, lines))
+    if (isItsOwnResult(text, lines))
         return text;
     const SortLine *last = lines.data() + lines.size();
     const SortLine *first = std::find_if(lines.data(), last, [](const SortLine &line) { return line.size > 0; });
@@ -283,7 +284,7 @@ QString joinSortedLines(const QString &text, const std::vector<SortLine> &lines)
     std::vector<qsizetype> offsets{0};
     qsizetype offset = 0;
     for (const SortLine *line = first; line != last; ++line) {
-        if (offset >= size / parts * qsizetype(starts.size())) {
+        if (qsizetype(starts.size()) < parts && offset >= size / parts * qsizetype(starts.size())) {
             starts.push_back(line);
             offsets.push_back(offset);
         }

@@ -43,8 +43,9 @@ struct LineInProgress
 
 // What the text before the input came to, when a front end hands a long
 // text to a tool piece by piece (whole lines, each piece joined to the one
-// before by CR LF) to keep its memory bounded. The tool carries on from it;
-// the window's text is whole, with nothing before it.
+// before by CR LF, or for some tools pieces cut inside a line: LineInProgress)
+// to keep its memory bounded. The tool carries on from it; the window's text
+// is whole, with nothing before it.
 struct TextSoFar
 {
     qint64 lines = 0;        // the lines before: line numbers go on from there

@@ -134,6 +134,11 @@ void CliBlocksTest::blocksGiveTheWholeResult_data()
         {"several files", {"a", "", "b\n\n", "c"}},
         {"one empty line, then a file", {"\n", "x\n"}},
         {"line breaks only in a later file", {"aa", "b\r\nc"}},
+        // The signature alone is no text, also where a block ends after it.
+        {"a file of the signature alone", {"a\n", "\xEF\xBB\xBF"}},
+        {"the signature alone, then a file", {"\xEF\xBB\xBF", "b\n"}},
+        {"a long line after the signature", {"\rb", "\xEF\xBB\xBF\xF0\x9F\x98\x80"}},
+        {"a file of the UTF-16 signature alone", {"a\n", "\xFF\xFE"}},
         {"empty input", {""}},
     };
     for (const auto &[toolName, tool] : blockTools()) {

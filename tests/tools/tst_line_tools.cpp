@@ -115,6 +115,9 @@ void LineToolsTest::results_data()
     const QString sort = QStringLiteral("Sort Text Lines");
     QTest::newRow("sort: code order, empties gone") << sort << "b\r\n\r\nB\r\na\r\n10\r\n9" << QStringList{} << "10\r\n9\r\nB\r\na\r\nb";
     QTest::newRow("sort: single line") << sort << "only" << QStringList{} << "only";
+    QTest::newRow("sort: in order already") << sort << "a\r\nb\r\nc" << QStringList{} << "a\r\nb\r\nc";
+    QTest::newRow("sort: in order after an empty line") << sort << "\r\na\r\nb" << QStringList{} << "a\r\nb";
+    QTest::newRow("sort: in order before an empty line") << sort << "a\r\nb\r\n" << QStringList{} << "a\r\nb";
     QTest::newRow("sort: two empty lines") << sort << "\r\n" << QStringList{} << "";
     QTest::newRow("sort: prefix first, duplicates kept") << sort << "ab\r\na\r\nab\r\na" << QStringList{} << "a\r\na\r\nab\r\nab";
     // Code units, not code points: the high surrogate 0xD83D sorts before U+FF21.
