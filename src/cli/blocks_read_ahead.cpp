@@ -14,6 +14,12 @@ namespace {
 // to leave memory bounded.
 constexpr std::size_t blocksAhead = 2;
 
+// The block `input` just read, with what it knows of it.
+InputBlock blockOf(const StreamedInput &input, QString text)
+{
+    return {std::move(text), input.lineBreaks(), input.cutInsideALine(), input.continuesALine()};
+}
+
 } // namespace
 
 BlocksReadAhead::BlocksReadAhead(const QStringList &files, QStringView toolShortName, bool quiet,
@@ -40,8 +46,7 @@ void BlocksReadAhead::readAll(StreamedInput &input, const std::stop_token &stop)
             std::unique_lock lock(m_mutex);
             if (!m_changed.wait(lock, stop, [this] { return m_ready.size() < blocksAhead; }))
                 return;
-            InputBlock block{std::move(*text), input.lineBreaks(), input.cutInsideALine(), input.continuesALine()};
-            m_ready.push_back({std::move(block), input.takeNotices()});
+            m_ready.push_back({blockOf(input, std::move(*text)), input.takeNotices()});
             m_changed.notify_all();
         }
     } catch (const ReadingStopped &) {
@@ -69,7 +74,7 @@ std::optional<InputBlock> BlocksReadAhead::next()
         tell(m_here->takeNotices());
         if (!text)
             return std::nullopt;
-        return InputBlock{std::move(*text), m_here->lineBreaks(), m_here->cutInsideALine(), m_here->continuesALine()};
+        return blockOf(*m_here, std::move(*text));
     }
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });

@@ -87,7 +87,7 @@ qint64 asciiByteNear(int handle, qint64 near)
 }
 
 // The same for the whole file. A large one is looked at in pieces at once,
-// each on a core of its own (as many as there are, each of some megabytes),
+// each on a core of its own (up to eight, each of some megabytes),
 // cut at ASCII bytes: this look comes before the first block can be written.
 FileLook lookThrough(int handle, const QString &shown, qint64 size)
 {

@@ -32,7 +32,9 @@ qsizetype lineCount(QStringView text)
     constexpr qsizetype partedFrom = 1 << 20;
     const char16_t *const begin = text.utf16();
     const char16_t *const end = begin + text.size();
-    const qsizetype parts = text.size() < partedFrom ? 1 : workThreads();
+    if (text.size() < partedFrom)
+        return simd::kernels().crLfPairs(begin, end) + 1;
+    const qsizetype parts = workThreads();
     std::vector<const char16_t *> cuts{begin};
     for (qsizetype part = 1; part < parts; ++part) {
         const char16_t *cut = std::max(cuts.back(), begin + text.size() / parts * part);

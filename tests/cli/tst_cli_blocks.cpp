@@ -370,7 +370,7 @@ void CliBlocksTest::fileEncodingFoundBeforeTheFirstBlock_data()
     QTest::newRow("first line longer than a block, not UTF-8 at its end")
         << QByteArray("\xC3\xA9").repeated(70'000).append("\xFF\nb\n");
     // Over 8 MB, a file is looked through in pieces of 4 MB or more at
-    // once, as many as there are cores: this one in two halves on two cores,
+    // once, one a core up to eight: this one in two halves on two cores,
     // in quarters on four or more, each cut near its start; its lines are
     // mostly two-byte letters, so such a cut falls inside one.
     QByteArray text = QByteArray("\xC3\xA9").repeated(50).append('\n').repeated(170'000);
