@@ -1,8 +1,8 @@
 #include "cli/command_line.h"
 
-#include "cli/memory_budget.h"
-#include "cli/native_arguments.h"
 #include "common/failure.h"
+#include "textio/memory_budget.h"
+#include "textio/native_arguments.h"
 #include "tools/accent_tool.h"
 #include "tools/line_tools.h"
 #include "tools/number_conversion.h"
@@ -73,7 +73,7 @@ QCommandLineOption converterTimeout()
 
 bool runsTheConverter(const CatalogueEntry &tool)
 {
-    return tool.run == removeLetterAccents;
+    return tool.traits.runsConverter;
 }
 
 QCommandLineOption memoryBudgetOption()
@@ -87,7 +87,7 @@ QCommandLineOption memoryBudgetOption()
 
 bool spillsBeyondMemory(const CatalogueEntry &tool)
 {
-    return tool.run == sortTextLines || tool.run == removeDuplicateLines;
+    return tool.traits.beyondMemory != BeyondMemory::HeldWhole;
 }
 
 // The options every tool takes.

@@ -1,10 +1,11 @@
 #include "cli/command_line.h"
-#include "cli/native_arguments.h"
 #include "cli/shell_completion.h"
-#include "cli/standard_streams.h"
-#include "cli/text_streams.h"
-#include "cli/tool_runner.h"
 #include "common/termination_signals.h"
+#include "pipeline/tool_runner.h"
+#include "textio/input_file.h"
+#include "textio/native_arguments.h"
+#include "textio/standard_streams.h"
+#include "textio/text_streams.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,36 @@
 #include <optional>
 
 using namespace lexiweave;
+
+namespace {
+
+// Prints the reason and the usage line; returns Usage.
+int usageFailure(const QString &reason)
+{
+    printToStandardError(QStringLiteral("lexiweave-cli: %1\n%2\nTry 'lexiweave-cli --help' for more information.\n")
+                             .arg(reason, usageLine()));
+    return Usage;
+}
+
+// The run, once every FILE it names is there and standard input is named
+// at most once.
+int runChecked(const CommandLineRequest &request)
+{
+    QStringList inputs = request.inputFiles;
+    if (request.secondTextFile)
+        inputs.append(*request.secondTextFile);
+    qsizetype standardInputs = 0;
+    for (const QString &file : inputs) {
+        if (isMissingFile(file))
+            return usageFailure(QStringLiteral("%1: no such file").arg(shownName(file)));
+        standardInputs += namesStandardInput(file) ? 1 : 0;
+    }
+    if (standardInputs > 1)
+        return usageFailure(QStringLiteral("standard input is named more than once"));
+    return runTool(request);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -29,7 +60,7 @@ int main(int argc, char *argv[])
     // events); every other call starts faster without one.
     std::optional<QCoreApplication> application;
     if (request.action == CommandLineRequest::Action::RunTool && request.exact
-        && request.tool->shortName == u"remove-accents")
+        && request.tool->traits.runsConverter)
         application.emplace(argc, argv);
 
     switch (request.action) {
@@ -48,7 +79,7 @@ int main(int argc, char *argv[])
         printToStandardOutput(toolListText());
         return Success;
     case CommandLineRequest::Action::RunTool:
-        return runTool(request);
+        return runChecked(request);
     }
     return Usage;
 }

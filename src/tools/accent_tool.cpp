@@ -137,3 +137,12 @@ void removeLetterAccents(ToolRun &run)
 }
 
 } // namespace lexiweave
+
+namespace lexiweave {
+
+QString removeAccentsInProcess(QString text)
+{
+    return removeAccents(withLoneSurrogatesReplaced(std::move(text)));
+}
+
+} // namespace lexiweave

@@ -209,4 +209,9 @@ void convertLetterCase(ToolRun &run)
         procedure.step(234, [&] { run.results = lowerCase(run.host.inputText()); });
 }
 
+QString countsOfNoText()
+{
+    return countsText(TextCounts());
+}
+
 } // namespace lexiweave

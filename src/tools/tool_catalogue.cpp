@@ -8,27 +8,37 @@
 
 #include <array>
 
+// Each entry names only the traits its tool has; GCC 12 warns of the
+// members a designated initializer leaves to their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace lexiweave {
 
 // The order is stored in the settings as the selected tool's index, and the
 // dispatch lines are the report's line numbers: neither may ever change
 // (README, "Names, procedures and step numbers").
 static constexpr std::array<CatalogueEntry, 15> catalogue{{
-    {u"Add Prefix/Suffix Into Each Text Line", 118, addPrefixSuffix, u"prefix-suffix", {u"prefix", u"suffix"}, false},
-    {u"Remove Line Breaks", 136, removeLineBreaks, u"remove-line-breaks", {}, false},
-    {u"Add Line Breaks (Text Match Related)", 144, addLineBreaksAfterText, u"break-after", {u"after"}, false},
-    {u"Add Line Breaks (Characters Count Related)", 158, addLineBreaksEveryCount, u"break-every", {u"every"}, false},
-    {u"Compare Text Lines", 172, compareTextLines, u"compare", {}, true},
-    {u"Count Characters, Words, Lines", 204, countCharactersWordsLines, u"count", {}, false},
-    {u"Delimited Column Extractor Tool", 216, extractDelimitedColumn, u"column", {u"delimiter", u"column"}, false},
-    {u"Letter Case Converter", 224, convertLetterCase, u"case", {u"to"}, false},
-    {u"Merge Text (Line By Line)", 236, mergeTextLineByLine, u"merge", {}, true},
-    {u"Number Each Text Line", 280, numberEachLine, u"number", {}, false},
-    {u"Remove Duplicate Lines", 294, removeDuplicateLines, u"dedupe", {}, false},
-    {u"Remove Empty Lines", 316, removeEmptyLines, u"remove-empty", {}, false},
-    {u"Remove Letter Accents", 336, removeLetterAccents, u"remove-accents", {}, false},
-    {u"Remove Lines of Text Containing X", 352, removeLinesContaining, u"remove-containing", {u"containing"}, false},
-    {u"Sort Text Lines", 372, sortTextLines, u"sort", {}, false},
+    {u"Add Prefix/Suffix Into Each Text Line", 118, addPrefixSuffix, u"prefix-suffix", {u"prefix", u"suffix"}, false, {.blocks = BlockJoining::CarriedOn}},
+    {u"Remove Line Breaks", 136, removeLineBreaks, u"remove-line-breaks", {}, false,
+     {.blocks = BlockJoining::ByNothing, .takesLongLinesInPieces = true}},
+    {u"Add Line Breaks (Text Match Related)", 144, addLineBreaksAfterText, u"break-after", {u"after"}, false,
+     {.blocks = BlockJoining::ByLineBreak, .answerFoundAcrossLines = u"after"}},
+    {u"Add Line Breaks (Characters Count Related)", 158, addLineBreaksEveryCount, u"break-every", {u"every"}, false,
+     {.blocks = BlockJoining::ByLineBreak, .takesLongLinesInPieces = true}},
+    {u"Compare Text Lines", 172, compareTextLines, u"compare", {}, true, {.twoTexts = TwoTexts::Compared}},
+    {u"Count Characters, Words, Lines", 204, countCharactersWordsLines, u"count", {}, false,
+     {.blocks = BlockJoining::Summed, .resultOfNoText = countsOfNoText}},
+    {u"Delimited Column Extractor Tool", 216, extractDelimitedColumn, u"column", {u"delimiter", u"column"}, false,
+     {.blocks = BlockJoining::CarriedOn, .takesLongLinesInPieces = true}},
+    {u"Letter Case Converter", 224, convertLetterCase, u"case", {u"to"}, false, {.blocks = BlockJoining::ByLineBreak}},
+    {u"Merge Text (Line By Line)", 236, mergeTextLineByLine, u"merge", {}, true, {.twoTexts = TwoTexts::LineByLine}},
+    {u"Number Each Text Line", 280, numberEachLine, u"number", {}, false, {.blocks = BlockJoining::CarriedOn}},
+    {u"Remove Duplicate Lines", 294, removeDuplicateLines, u"dedupe", {}, false, {.beyondMemory = BeyondMemory::SeenInRuns}},
+    {u"Remove Empty Lines", 316, removeEmptyLines, u"remove-empty", {}, false, {.blocks = BlockJoining::ByLineBreak}},
+    {u"Remove Letter Accents", 336, removeLetterAccents, u"remove-accents", {}, false,
+     {.blocks = BlockJoining::ByLineBreak, .runsConverter = true, .inProcess = removeAccentsInProcess}},
+    {u"Remove Lines of Text Containing X", 352, removeLinesContaining, u"remove-containing", {u"containing"}, false, {.blocks = BlockJoining::ByLineBreak}},
+    {u"Sort Text Lines", 372, sortTextLines, u"sort", {}, false, {.beyondMemory = BeyondMemory::SortedInRuns}},
 }};
 
 std::span<const CatalogueEntry> toolCatalogue()

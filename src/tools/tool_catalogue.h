@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/tool_run.h"
+#include "tools/tool_traits.h"
 
 #include <QStringList>
 #include <QStringView>
@@ -20,6 +21,7 @@ struct CatalogueEntry
     QStringView shortName;
     std::array<QStringView, 2> promptOptions;
     bool asksForSecondText;
+    ToolTraits traits;
 
     QStringList promptOptionNames() const;
 };

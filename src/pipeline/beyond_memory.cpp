@@ -1,0 +1,220 @@
+#include "pipeline/beyond_memory.h"
+
+#include "common/failure.h"
+#include "common/file_replacement.h"
+#include "pipeline/external_dedupe.h"
+#include "pipeline/external_sort.h"
+#include "pipeline/filter_host.h"
+#include "textio/input_file.h"
+#include "textio/memory_budget.h"
+#include "textio/native_arguments.h"
+#include "textio/problems.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lexiweave {
+
+namespace {
+
+// The memory a run in memory takes, as a multiple of its input's size: the
+// text as UTF-16, the engine's lines or seen-lines set, and the result.
+constexpr qint64 inMemoryFactor = 5;
+
+// One input, open: a regular file is read by offset, a pipe or device as it
+// comes.
+struct OpenInput
+{
+    int handle = -1;
+    bool owned = false;
+    bool regular = false;
+    qint64 start = 0; // where reading begins in a regular file
+    qint64 size = 0;
+    std::unique_ptr<SpillFile> copy; // what a pipe gave, once it did not fit
+
+    OpenInput() = default;
+    OpenInput(OpenInput &&other) noexcept
+        : handle(std::exchange(other.handle, -1)), owned(std::exchange(other.owned, false)), regular(other.regular),
+          start(other.start), size(other.size), copy(std::move(other.copy))
+    {
+    }
+    ~OpenInput()
+    {
+        if (owned)
+            ::close(handle);
+    }
+};
+
+// The inputs open, or nothing when one cannot be opened or is a folder: the
+// run in memory then says why, in its words.
+std::optional<std::vector<OpenInput>> openInputs(const QStringList &files)
+{
+    std::vector<OpenInput> inputs;
+    for (const QString &file : files) {
+        OpenInput input;
+        if (file == u"-") {
+            input.handle = STDIN_FILENO;
+        } else {
+            input.handle = ::open(nativeName(file).constData(), O_RDONLY | O_CLOEXEC);
+            input.owned = input.handle >= 0;
+        }
+        struct stat status;
+        if (input.handle < 0 || ::fstat(input.handle, &status) != 0 || S_ISDIR(status.st_mode))
+            return std::nullopt;
+        input.regular = S_ISREG(status.st_mode);
+        if (input.regular) {
+            // Standard input goes on from where it stands, as a read of it would.
+            input.start = qMax<qint64>(::lseek(input.handle, 0, SEEK_CUR), 0);
+            input.size = qMax<qint64>(qint64(status.st_size) - input.start, 0);
+        }
+        inputs.push_back(std::move(input));
+    }
+    return inputs;
+}
+
+// Reads a pipe until it ends or more than `most` bytes came; false when it
+// has more.
+bool readUpTo(OpenInput &input, qint64 most, QByteArray &bytes, const QString &shown)
+{
+    for (;;) {
+        const qsizetype had = bytes.size();
+        const qsizetype want = qsizetype(qMin<qint64>(qMax<qint64>(most + 1 - had, 1), 1 << 20));
+        bytes.resize(had + want);
+        const ssize_t read = ::read(input.handle, bytes.data() + had, size_t(want));
+        if (read < 0 && errno == EINTR) {
+            bytes.resize(had);
+            continue;
+        }
+        if (read < 0)
+            throw Failure(QStringLiteral("Cannot read %1: %2").arg(shown, systemErrorText(errno)));
+        bytes.resize(had + read);
+        if (read == 0)
+            return true;
+        if (bytes.size() > most)
+            return false;
+    }
+}
+
+// What a pipe gave and what it still gives, in a temporary file that can be
+// read by offset and again.
+void copyIntoSpillFile(OpenInput &input, QByteArray &readSoFar, const SpillSizes &sizes, const QString &shown)
+{
+    input.copy = std::make_unique<SpillFile>(sizes.bufferBytes());
+    input.copy->append(readSoFar);
+    readSoFar = QByteArray();
+    QByteArray bytes;
+    for (bool ended = false; !ended;) {
+        bytes.clear();
+        ended = readUpTo(input, sizes.bufferBytes(), bytes, shown);
+        input.copy->append(bytes);
+    }
+    input.copy->flush();
+    input.size = input.copy->size();
+}
+
+std::optional<LineBreakStyle> firstBreakStyle(const std::vector<InputSource> &sources)
+{
+    for (const InputSource &source : sources) {
+        QFile in;
+        in.open(source.handle, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+        in.seek(source.start);
+        if (const std::optional<LineBreakStyle> style = lineBreakStyleOf(in))
+            return style;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList &files,
+                                   const QString &output, bool inPlace, ReadAhead &readAhead)
+{
+    const BeyondMemory largeForm = request.tool->traits.beyondMemory;
+    const bool sorts = largeForm == BeyondMemory::SortedInRuns;
+    if (largeForm == BeyondMemory::HeldWhole || request.exact)
+        return std::nullopt;
+    const SpillSizes sizes{request.memoryBudget.value_or(defaultMemoryBudget())};
+    std::optional<std::vector<OpenInput>> inputs = openInputs(files);
+    if (!inputs)
+        return std::nullopt;
+
+    // Fits when the regular files and what the pipes give, read up to what
+    // is left, come within the budget.
+    qint64 left = sizes.budget / inMemoryFactor;
+    for (const OpenInput &input : *inputs)
+        left -= input.size;
+    ReadAhead read(files.size());
+    bool fits = left >= 0;
+    for (qsizetype at = 0; fits && at < files.size(); ++at) {
+        OpenInput &input = (*inputs)[size_t(at)];
+        if (input.regular)
+            continue;
+        read[size_t(at)].emplace();
+        fits = readUpTo(input, left, *read[size_t(at)], inputSubjectName(files[at]));
+        left -= read[size_t(at)]->size();
+    }
+    if (fits) {
+        readAhead = std::move(read);
+        return std::nullopt;
+    }
+
+    qint64 inputBytes = 0;
+    std::vector<InputSource> sources;
+    for (qsizetype at = 0; at < files.size(); ++at) {
+        OpenInput &input = (*inputs)[size_t(at)];
+        if (!input.regular) {
+            QByteArray readSoFar = read[size_t(at)] ? std::move(*read[size_t(at)]) : QByteArray();
+            copyIntoSpillFile(input, readSoFar, sizes, inputSubjectName(files[at]));
+        }
+        inputBytes += input.size;
+        if (input.copy)
+            sources.push_back({input.copy->handle(), inputSubjectName(files[at]), request.encoding, 0});
+        else
+            sources.push_back({input.handle, inputSubjectName(files[at]), request.encoding, input.start});
+    }
+
+    // Read as UTF-8 by the rules until an input proves not to be; then that
+    // one is read as Windows-1252 from the start, and all again after it.
+    std::vector<qint64> notUtf8At(sources.size(), -1);
+    std::optional<SortedRuns> sorted;
+    std::optional<FirstOccurrences> kept;
+    std::optional<InputBlocks> blocks;
+    for (;;) {
+        try {
+            blocks.emplace(sources, sizes.blockBytes());
+            if (sorts)
+                sorted = spillSortedRuns(*blocks, sizes);
+            else
+                kept = spillFirstOccurrences(*blocks, inputBytes, sizes);
+            break;
+        } catch (const NotUtf8 &notUtf8) {
+            sources[size_t(notUtf8.source)].encoding = TextEncoding::Windows1252;
+            notUtf8At[size_t(notUtf8.source)] = notUtf8.at;
+        }
+    }
+    for (size_t at = 0; at < sources.size(); ++at) {
+        if (notUtf8At[at] >= 0 && !request.quiet)
+            printProblem(request.tool->shortName, QStringLiteral("%1: read as Windows-1252: byte %2 is not UTF-8")
+                                                      .arg(sources[at].shown, QString::number(notUtf8At[at])));
+    }
+
+    OutputForm form;
+    form.lineBreaks = request.lineBreaks.value_or(firstBreakStyle(sources).value_or(LineBreakStyle::Lf));
+    if (inPlace) {
+        form.encoding = blocks->encodingOf(0);
+        form.signature = blocks->firstSigned();
+    }
+    TextOutput out(form, output);
+    if (sorts)
+        writeMergedRuns(std::move(*sorted), sizes, out);
+    else
+        writeFirstOccurrences(std::move(*kept), sizes, out);
+    out.finish();
+    return 0;
+}
+
+} // namespace lexiweave

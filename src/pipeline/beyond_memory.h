@@ -1,0 +1,26 @@
+#pragma once
+
+#include "pipeline/run_request.h"
+
+#include <QByteArray>
+
+#include <optional>
+#include <vector>
+
+namespace lexiweave {
+
+// What was read of each input before it was known to fit in memory: the
+// whole of a pipe or device, nothing of a regular file (read again by name).
+using ReadAhead = std::vector<std::optional<QByteArray>>;
+
+// Runs sort or dedupe through temporary files when the inputs need more
+// memory than the request's budget, with the result to `output` (in the
+// first input's encoding with `inPlace`); returns the exit status. Returns
+// nothing when the run fits in memory, or the tool has no such form (any
+// other tool, --exact): then `readAhead` holds what pipes already gave,
+// for the run in memory. Throws Failure when an input or temporary file
+// cannot be read or written.
+std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList &files,
+                                   const QString &output, bool inPlace, ReadAhead &readAhead);
+
+} // namespace lexiweave

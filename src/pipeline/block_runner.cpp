@@ -1,0 +1,285 @@
+#include "pipeline/block_runner.h"
+
+#include "common/failure.h"
+#include "pipeline/filter_host.h"
+#include "pipeline/run_status.h"
+#include "textio/blocks_read_ahead.h"
+#include "textio/line_block_reader.h"
+#include "textio/problems.h"
+#include "textio/streamed_input.h"
+#include "textio/text_streams.h"
+#include "tools/line_rules.h"
+#include "tools/run_command.h"
+
+#include <array>
+
+namespace lexiweave {
+
+namespace {
+
+// The tools whose rules take the lines in order: a line gives one piece of
+// the result (or none), on its own or with what the lines before it left
+// (TextSoFar). Those that hold every line (sort, dedupe) or need a second
+// text (compare, merge) join no blocks.
+BlockJoining joiningOf(const RunRequest &request)
+{
+    return request.tool->traits.blocks;
+}
+
+LongLines longLinesOf(const CatalogueEntry &tool)
+{
+    return tool.traits.takesLongLinesInPieces ? LongLines::Cut : LongLines::HeldWhole;
+}
+
+// A block is never an empty input: an empty text there is one empty line,
+// which the tool works on as the window does on a line of a longer text.
+// The text before the block comes from the blocks before, and goes on to
+// the next.
+class BlockHost : public FilterHost
+{
+public:
+    BlockHost(const RunRequest &request, QString block, TextSoFar &soFar, bool endsInsideALine)
+        : FilterHost(*request.tool, std::move(block), request.answers, QString(),
+                          {false, request.debug, QString()}),
+          m_soFar(soFar), m_endsInsideALine(endsInsideALine)
+    {
+    }
+    bool inputIsEmpty() const override { return false; }
+    TextSoFar textSoFar() const override { return m_soFar; }
+    void setTextSoFar(const TextSoFar &soFar) override { m_soFar = soFar; }
+    bool inputEndsInsideALine() const override { return m_endsInsideALine; }
+
+private:
+    TextSoFar &m_soFar;
+    bool m_endsInsideALine;
+};
+
+struct BlockResult
+{
+    QString text;
+    bool failed = false;
+};
+
+// The one call into the engine: the tool on one block, as on a whole text
+// that `soFar` comes before (or on a piece of one cut inside a line).
+BlockResult runOnBlock(const RunRequest &request, QString block, TextSoFar &soFar,
+                       bool endsInsideALine = false)
+{
+    if (request.tool->traits.inProcess)
+        return {request.tool->traits.inProcess(std::move(block))};
+    BlockHost host(request, std::move(block), soFar, endsInsideALine);
+    // Never refused: a block is not empty, and the tool is chosen.
+    const RunOutcome outcome = RunCommand().run(host, request.tool);
+    return {host.takeResults(), outcome.kind != RunOutcome::Kind::Done};
+}
+
+// Runs the blocks in order and writes their results joined, as the run on
+// the whole text would have written its result.
+class JoinedRun
+{
+public:
+    JoinedRun(const RunRequest &request, const QString &output)
+        : m_request(request), m_output(output), m_joining(joiningOf(request))
+    {
+    }
+
+    // Takes the next block; false when the tool failed on it.
+    bool add(InputBlock block)
+    {
+        if (!m_held)
+            m_held = std::move(block.text);
+        else
+            m_held->append(block.continuesALine ? QStringView() : crlf).append(block.text);
+        m_heldIsCut = block.cutInsideALine;
+        m_inputBreaks = block.lineBreaks;
+        // The output's breaks follow the input's first one (a result joined
+        // by nothing holds none but its final one, written at the end); and
+        // an input of one empty line alone is an empty input.
+        if (!m_request.lineBreaks && !m_inputBreaks && m_joining != BlockJoining::ByNothing)
+            return true;
+        if (!m_ranAny && m_held->isEmpty())
+            return true;
+        // What a tool left of a block waits until it is twice as long, so
+        // that no text is worked on again and again.
+        if (m_heldIsCut && m_held->size() < m_heldRunsFrom)
+            return true;
+        return runHeld();
+    }
+
+    // After the last block (or a failure): the final break, the output put
+    // in place. False when the tool failed on the lines held till the end.
+    bool finish(bool succeeded)
+    {
+        m_heldIsCut = false; // the end of the input ends its line
+        if (succeeded && m_held && !(!m_ranAny && m_held->isEmpty()))
+            succeeded = runHeld();
+        if (m_joining == BlockJoining::ByNothing && m_wroteText) {
+            stream().setLineBreaks(outputBreaks());
+            stream().write(crlf);
+        }
+        // The figures are out once they are whole; those of no block at all
+        // are an empty input's.
+        if (m_joining == BlockJoining::Summed && succeeded) {
+            const QString result = m_ranAny ? m_lastResults : emptyInputResult(*m_request.tool);
+            stream().write(result);
+            if (!result.isEmpty())
+                stream().write(crlf);
+        }
+        if (succeeded || m_request.partial || !stream().replacesAFile())
+            stream().finish();
+        return succeeded;
+    }
+
+private:
+    LineBreakStyle outputBreaks() const
+    {
+        return m_request.lineBreaks.value_or(m_inputBreaks.value_or(LineBreakStyle::Lf));
+    }
+
+    TextOutput &stream()
+    {
+        if (!m_stream) {
+            OutputForm form;
+            form.lineBreaks = outputBreaks();
+            m_stream.emplace(form, m_output);
+        }
+        return *m_stream;
+    }
+
+    bool runHeld()
+    {
+        QString block = *std::exchange(m_held, std::nullopt);
+        m_ranAny = true;
+        if (m_joining == BlockJoining::CarriedOn || m_joining == BlockJoining::Summed) {
+            const bool resultsBefore = m_soFar.hasResults;
+            const BlockResult result = runOnBlock(m_request, block, m_soFar, m_heldIsCut);
+            if (m_joining == BlockJoining::CarriedOn)
+                writeCarriedOn(result.text, resultsBefore);
+            else
+                m_lastResults = result.text;
+            holdWhatWasLeft(std::move(block), m_soFar);
+            return !result.failed;
+        }
+        TextSoFar alone;
+        const BlockResult result = runOnBlock(m_request, block, alone, m_heldIsCut);
+        // The pieces before what was left are whole: lines of their own.
+        if (alone.unitsLeft > 0 ? alone.unitsLeft < block.size() : hasPieces(result, block))
+            writePieces(result.text);
+        holdWhatWasLeft(std::move(block), alone);
+        return !result.failed;
+    }
+
+    // What the tool left at the end of a block cut inside a line goes in
+    // front of the next block; a line left in progress with nothing held
+    // still has its end, with the next block or the input's end, run.
+    void holdWhatWasLeft(QString block, TextSoFar &soFar)
+    {
+        const qsizetype left = std::exchange(soFar.unitsLeft, 0);
+        m_heldRunsFrom = 2 * left;
+        if (left > 0 || soFar.line.goesOn)
+            m_held = left == block.size() ? std::move(block) : block.last(left);
+    }
+
+    // Results that carry on from those before begin with the CR LF that
+    // joins them, which went out already as the line break of the results
+    // before: a line is out once its input line was read.
+    void writeCarriedOn(const QString &text, bool resultsBefore)
+    {
+        if (text.isEmpty())
+            return;
+        stream().write(resultsBefore ? QStringView(text).sliced(crlf.size()) : QStringView(text));
+        stream().write(crlf);
+    }
+
+    // A block's pieces, joined. Each piece's joint goes out with it, as its
+    // line's break, so that a line is out once its input line was read; but
+    // a result that is one empty piece alone is an empty result, so the
+    // joint after an empty first piece waits for a second one. Without a
+    // joint the final break waits for the end.
+    void writePieces(QStringView text)
+    {
+        if (m_joining == BlockJoining::ByNothing) {
+            m_wroteText = m_wroteText || !text.isEmpty();
+            stream().write(text);
+            return;
+        }
+        if (!std::exchange(m_anyPieces, true) && text.isEmpty()) {
+            m_jointOwed = true;
+            return;
+        }
+        if (std::exchange(m_jointOwed, false))
+            stream().write(crlf);
+        stream().write(text);
+        stream().write(crlf);
+    }
+
+    // An empty result is either no piece or one empty piece; the tool tells
+    // which on the block twice over (nothing, or one joint).
+    bool hasPieces(const BlockResult &result, const QString &block)
+    {
+        if (!result.text.isEmpty() || m_joining == BlockJoining::ByNothing || result.failed)
+            return !result.text.isEmpty();
+        QString twice = block;
+        twice.append(crlf).append(block);
+        TextSoFar alone;
+        return !runOnBlock(m_request, std::move(twice), alone).text.isEmpty();
+    }
+
+    const RunRequest &m_request;
+    const QString &m_output;
+    BlockJoining m_joining;
+    std::optional<QString> m_held; // lines not run yet
+    bool m_heldIsCut = false; // its last line goes on in the next block
+    qsizetype m_heldRunsFrom = 0; // cut: the size from which it runs again
+    std::optional<LineBreakStyle> m_inputBreaks;
+    std::optional<TextOutput> m_stream; // opened at the first write
+    TextSoFar m_soFar; // carried on or summed: the text before the next block
+    QString m_lastResults; // summed: the results up to the last block
+    bool m_ranAny = false;
+    bool m_anyPieces = false;
+    bool m_jointOwed = false; // after an empty first piece
+    bool m_wroteText = false; // joined by nothing: a final break is due
+};
+
+} // namespace
+
+bool runsInBlocks(const RunRequest &request)
+{
+    const ToolTraits &traits = request.tool->traits;
+    if (request.exact || request.inPlace || request.encoding || traits.blocks == BlockJoining::WholeText
+        || streamBlockBytes() == 0 || readsWhereItWrites(request.inputFiles))
+        return false;
+    // A text with a line break in it is found across lines.
+    const QString across = request.answers.value(traits.answerFoundAcrossLines.toString());
+    return !across.contains(u'\r') && !across.contains(u'\n');
+}
+
+int runInBlocks(const RunRequest &request, const QString &output)
+{
+    const QStringView toolName = request.tool->shortName;
+    keepRoomForTheNextBlock();
+    bool succeeded = false;
+    runsWithoutFailure(toolName, [&] {
+        JoinedRun run(request, output);
+        BlocksReadAhead input(request.inputFiles, toolName, request.quiet, streamBlockBytes(),
+                              longLinesOf(*request.tool));
+        for (;;) {
+            std::optional<InputBlock> block;
+            // When reading fails, what was written stays; the output ends as after a failed tool.
+            if (!runsWithoutFailure(toolName, [&] { block = input.next(); })) {
+                run.finish(false);
+                return;
+            }
+            if (!block)
+                break;
+            if (!run.add(std::move(*block))) {
+                run.finish(false);
+                return;
+            }
+        }
+        succeeded = run.finish(true);
+    });
+    return succeeded ? Success : Failed;
+}
+
+} // namespace lexiweave

@@ -1,0 +1,118 @@
+#include "pipeline/external_dedupe.h"
+
+#include "tools/line_rules.h"
+#include "tools/seen_lines.h"
+
+#include <QHashFunctions>
+
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace lexiweave {
+
+namespace {
+
+// Not the seed of the seen-lines table: the lines of one part would all
+// fall into a few of its slots.
+constexpr size_t partSeed = 0x9E3779B97F4A7C15u & std::numeric_limits<size_t>::max();
+constexpr qsizetype mostParts = 256; // open files at once
+
+// The distinct lines of one part, copied out of the reader's buffer into
+// blocks that never move, so that the seen-lines set may point into them.
+class LineStore
+{
+public:
+    QStringView keep(QStringView line)
+    {
+        if (line.isEmpty())
+            return u"";
+        if (line.size() > m_left) {
+            const qsizetype units = qMax(line.size(), blockUnits);
+            m_blocks.push_back(std::make_unique<char16_t[]>(size_t(units)));
+            m_free = m_blocks.back().get();
+            m_left = units;
+        }
+        std::memcpy(m_free, line.utf16(), size_t(line.size()) * sizeof(char16_t));
+        const QStringView kept(m_free, line.size());
+        m_free += line.size();
+        m_left -= line.size();
+        return kept;
+    }
+
+private:
+    static constexpr qsizetype blockUnits = 64 << 10;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    char16_t *m_free = nullptr;
+    qsizetype m_left = 0;
+};
+
+// Enough parts that the distinct lines of one (their text twice over as
+// UTF-16, with the set's slots) fill about half the budget.
+qsizetype partCount(qint64 inputBytes, const SpillSizes &sizes)
+{
+    const qint64 wanted = (inputBytes * 8 + sizes.budget - 1) / qMax<qint64>(sizes.budget, 1);
+    return qsizetype(qBound(qint64(2), wanted, qint64(mostParts)));
+}
+
+// The first occurrence of each line of one part, appended to `kept`.
+SpillRange keepFirstOccurrences(const SpillFile &part, SpillFile &kept, const SpillSizes &sizes)
+{
+    SeenLines seen;
+    LineStore store;
+    const qint64 begin = kept.size();
+    LineRecords records(part, 0, part.size(), sizes.bufferBytes(), true);
+    while (records.next()) {
+        if (seen.contains(records.line()))
+            continue;
+        seen.add(store.keep(records.line()));
+        appendLine(kept, records.position(), records.line());
+    }
+    return {begin, kept.size()};
+}
+
+} // namespace
+
+FirstOccurrences spillFirstOccurrences(InputBlocks &input, qint64 inputBytes, const SpillSizes &sizes)
+{
+    const qsizetype count = partCount(inputBytes, sizes);
+    const qsizetype writerBytes = qsizetype(qBound(qint64(4) << 10, sizes.budget / 4 / count, qint64(1) << 20));
+    std::vector<std::unique_ptr<SpillFile>> parts;
+    for (qsizetype part = 0; part < count; ++part)
+        parts.push_back(std::make_unique<SpillFile>(writerBytes));
+
+    qint64 position = 0;
+    QString block;
+    while (input.next(block)) {
+        for (QStringView line : TextLines(QStringView(block).chopped(crlf.size()))) {
+            const size_t part = qHash(line, partSeed) % size_t(count);
+            appendLine(*parts[part], position++, line);
+        }
+    }
+
+    FirstOccurrences kept{std::make_unique<SpillFile>(sizes.bufferBytes()), {}};
+    for (std::unique_ptr<SpillFile> &part : parts) {
+        part->flush();
+        kept.parts.push_back(keepFirstOccurrences(*part, *kept.file, sizes));
+        part.reset(); // its room on the disk goes back at once
+    }
+    kept.file->flush();
+    return kept;
+}
+
+void writeFirstOccurrences(FirstOccurrences kept, const SpillSizes &sizes, TextOutput &output)
+{
+    std::vector<LineRecords> readers;
+    for (const SpillRange &part : kept.parts)
+        readers.emplace_back(*kept.file, part.begin, part.end, sizes.bufferBytes(), true);
+    bool first = true;
+    const auto isBefore = [](const LineRecords &left, const LineRecords &right) {
+        return left.position() < right.position();
+    };
+    // Into the empty Results box an empty line writes nothing.
+    writeMergedLines(readers, isBefore, sizes, output, [&](const LineRecords &reader) {
+        return !(std::exchange(first, false) && reader.line().isEmpty());
+    });
+}
+
+} // namespace lexiweave

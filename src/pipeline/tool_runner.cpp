@@ -1,0 +1,166 @@
+#include "pipeline/tool_runner.h"
+
+#include "common/failure.h"
+#include "pipeline/beyond_memory.h"
+#include "pipeline/block_runner.h"
+#include "pipeline/filter_host.h"
+#include "pipeline/two_text_runner.h"
+#include "textio/input_file.h"
+#include "textio/native_arguments.h"
+#include "textio/problems.h"
+#include "textio/standard_streams.h"
+#include "textio/text_streams.h"
+#include "tools/run_command.h"
+
+#include <sys/stat.h>
+
+#include <new>
+
+namespace lexiweave {
+
+namespace {
+
+// The inputs as one text in the window's form.
+struct WindowInput
+{
+    QString text;
+    std::optional<LineBreakStyle> lineBreaks; // of the first break of them all
+    TextEncoding encoding = TextEncoding::Utf8; // of the first input
+    bool signature = false; // the first input began with a byte-order mark
+};
+
+// Joins the inputs as `cat` would, except that an input without a final
+// line break still ends its last line. Without --exact the Unix view is
+// mapped to the window's at this edge: a leading byte-order mark is the
+// encoding's signature, not text, and a final line break ends the last line
+// instead of starting an empty one.
+// `readAhead`, when given, holds what pipes among the files already gave.
+WindowInput readInputs(const RunRequest &request, const QStringList &files,
+                       ReadAhead readAhead = {})
+{
+    WindowInput joined;
+    readAhead.resize(size_t(files.size()));
+    for (const QString &file : files) {
+        std::optional<QByteArray> &given = readAhead[size_t(&file - files.data())];
+        InputFileText input =
+            given ? inputFromBytes(std::move(*given), request.encoding) : readInputFile(file, request.encoding);
+        if (input.notUtf8At >= 0 && !request.quiet) {
+            printProblem(request.tool->shortName, windows1252Notice(file, input.notUtf8At));
+        }
+        const bool signed_ = !request.exact && input.text.startsWith(QChar::ByteOrderMark);
+        if (signed_)
+            input.text.remove(0, 1);
+        if (&file == &files.first()) {
+            joined.encoding = input.encoding;
+            joined.signature = signed_;
+        }
+        if (!joined.lineBreaks)
+            joined.lineBreaks = input.lineBreaks;
+        if (joined.text.isEmpty()) {
+            joined.text = std::move(input.text);
+            continue;
+        }
+        if (!joined.text.endsWith(u"\r\n"))
+            joined.text.append(u"\r\n");
+        joined.text.append(input.text);
+    }
+    if (!request.exact && joined.text.endsWith(u"\r\n"))
+        joined.text.chop(2);
+    return joined;
+}
+
+// One run of the tool on `files` as one text, its result to `output`; with
+// `inPlace` in the first file's own encoding. A result replaces a FILE only
+// when the run succeeded (or --partial asks for what the tool wrote);
+// standard output gets what the tool wrote in any case.
+int runOn(const RunRequest &request, const QStringList &files, const QString &output, bool inPlace)
+{
+    const CatalogueEntry &tool = *request.tool;
+    const QString subject = inPlace ? inputSubjectName(files.first()) : QString();
+    try {
+        ReadAhead readAhead;
+        if (const std::optional<int> status = runBeyondMemory(request, files, output, inPlace, readAhead))
+            return *status;
+        WindowInput input = readInputs(request, files, std::move(readAhead));
+        const QString secondText =
+            request.secondTextFile ? readInputs(request, {*request.secondTextFile}).text : QString();
+        OutputForm form;
+        form.lineBreaks = request.lineBreaks.value_or(input.lineBreaks.value_or(LineBreakStyle::Lf));
+        if (inPlace) {
+            form.encoding = input.encoding;
+            form.signature = input.signature;
+        }
+        // Empty input is an ordinary input for a filter.
+        if (!request.exact && input.text.isEmpty()) {
+            const QString result = emptyInputResult(tool);
+            form.finalBreak = !result.isEmpty();
+            writeOutputText(result, form, output);
+            return Success;
+        }
+
+        // The converter's own routine, in this process: what the window's
+        // exchange with the converter program gives, without its files.
+        if (!request.exact && tool.traits.inProcess) {
+            const QString results = tool.traits.inProcess(std::move(input.text));
+            form.finalBreak = !results.isEmpty();
+            writeOutputText(results, form, output);
+            return Success;
+        }
+
+        FilterHost host(tool, std::move(input.text), request.answers, secondText,
+                             {request.exact, request.debug, subject});
+        host.setConverterTimeLimit(request.converterTimeLimit);
+        const RunOutcome outcome = RunCommand().run(host, &tool);
+        host.dropInput();
+        // Success is told by the exit status alone; the reports were told as they came.
+        if (outcome.kind == RunOutcome::Kind::Refused)
+            host.tell(outcome.message);
+        const bool failed = outcome.kind != RunOutcome::Kind::Done;
+        const bool toStandardOutput = !inPlace && (output.isEmpty() || output == u"-");
+        if (host.hasResults() && (!failed || toStandardOutput || request.partial)) {
+            const QString results = host.takeResults();
+            form.finalBreak = !request.exact && !results.isEmpty();
+            writeOutputText(results, form, output);
+        }
+        return failed ? Failed : Success;
+    } catch (const Failure &failure) {
+        printProblem(tool.shortName, failure.description());
+    } catch (const std::bad_alloc &) {
+        printProblem(tool.shortName, subject.isEmpty() ? outOfMemoryText : subject + QStringLiteral(": ") + outOfMemoryText);
+    }
+    return Failed;
+}
+
+bool isRegularFile(const QString &file)
+{
+    struct stat status;
+    return ::stat(nativeName(file).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+int runTool(const RunRequest &request)
+{
+    if (!request.inPlace && runsInBlocks(request))
+        return runInBlocks(request, request.outputFile);
+    if (!request.inPlace && runsOnTwoStreams(request))
+        return runOnTwoStreams(request, request.outputFile);
+    if (!request.inPlace)
+        return runOn(request, request.inputFiles, request.outputFile, false);
+
+    // Each file on its own: one that fails stays as it was, and the others go on.
+    int status = Success;
+    for (const QString &file : request.inputFiles) {
+        if (!isRegularFile(file)) {
+            printProblem(request.tool->shortName,
+                         QStringLiteral("%1: only a regular file can be replaced").arg(inputSubjectName(file)));
+            status = Failed;
+            continue;
+        }
+        if (runOn(request, {file}, file, true) != Success)
+            status = Failed;
+    }
+    return status;
+}
+
+} // namespace lexiweave

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "textio/line_block_reader.h"
+#include "textio/line_breaks.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+namespace lexiweave {
+
+class StreamedInput;
+
+// One block of the input in the window's form, with the style of the first
+// line break read up to it, and whether it was cut inside a line or goes
+// on with the line of the block before it (LongLines::Cut).
+struct InputBlock
+{
+    QString text;
+    std::optional<LineBreakStyle> lineBreaks;
+    bool cutInsideALine = false;
+    bool continuesALine = false;
+};
+
+// The blocks of the FILEs (as StreamedInput reads them), read and decoded on
+// a second thread while this one works on the last: reading and the tool
+// each have a core. A few blocks at most wait, so memory stays bounded.
+// What the reading notices is said on standard error as its block is taken,
+// so that it comes in the same order as without the thread.
+// When no second thread can be had, the blocks are read here as they are
+// asked for. Ending early (a failed tool) stops the reading within its
+// next wait for input.
+class BlocksReadAhead
+{
+public:
+    BlocksReadAhead(const QStringList &files, QStringView toolShortName, bool quiet, qsizetype blockBytes,
+                    LongLines longLines);
+    ~BlocksReadAhead();
+    BlocksReadAhead(const BlocksReadAhead &) = delete;
+    BlocksReadAhead &operator=(const BlocksReadAhead &) = delete;
+
+    // The next block; nothing after the last. Throws what the reading threw
+    // (Failure, std::bad_alloc) once the blocks before it were taken.
+    std::optional<InputBlock> next();
+
+private:
+    void readAll(StreamedInput &input, const std::stop_token &stop);
+    void tell(const QStringList &notices) const;
+
+    QStringView m_toolShortName;
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    // Each block with what was noticed before it.
+    std::deque<std::pair<InputBlock, QStringList>> m_ready;
+    bool m_ended = false;
+    QStringList m_noticedAtTheEnd;
+    std::exception_ptr m_failure;
+    std::unique_ptr<StreamedInput> m_here; // without a second thread
+    std::jthread m_reader; // last: stopped and joined before the rest goes
+};
+
+} // namespace lexiweave

@@ -1,0 +1,112 @@
+#include "textio/input_file.h"
+
+#include "common/failure.h"
+#include "common/file_replacement.h"
+#include "common/utf8_sequences.h"
+#include "textio/native_arguments.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lexiweave {
+
+namespace {
+
+QByteArray readStandardInput()
+{
+    QFile in;
+    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
+    QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+InputFileText inputFromBytes(QByteArray bytes, std::optional<TextEncoding> encoding)
+{
+    InputFileText input;
+    if (encoding) {
+        input.encoding = *encoding;
+        input.text = decodeTextBytesAs(bytes, *encoding, ReadBreaks::CrLf);
+    } else {
+        input.text = decodeTextBytes(bytes, ReadBreaks::CrLf, &input.encoding);
+        if (input.encoding == TextEncoding::Windows1252)
+            input.notUtf8At = wellFormedUtf8Prefix(bytes);
+    }
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    input.lineBreaks = lineBreakStyleOf(in);
+    return input;
+}
+
+bool isMissingFile(const QString &argument)
+{
+    struct stat status;
+    return argument != u"-" && ::stat(nativeName(argument).constData(), &status) != 0
+        && (errno == ENOENT || errno == ENOTDIR);
+}
+
+QString inputSubjectName(const QString &file)
+{
+    return file == u"-" ? QStringLiteral("standard input") : shownName(file);
+}
+
+QString windows1252Notice(const QString &file, qint64 notUtf8At)
+{
+    return QStringLiteral("%1: read as Windows-1252: byte %2 is not UTF-8")
+        .arg(inputSubjectName(file), QString::number(notUtf8At));
+}
+
+int openInputFile(const QString &file)
+{
+    const int handle = ::open(nativeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(shownName(file), systemErrorText(errno)));
+    struct stat status;
+    if (::fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(handle);
+        throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file").arg(shownName(file)));
+    }
+    return handle;
+}
+
+InputFileText readInputFile(const QString &file, std::optional<TextEncoding> encoding)
+{
+    if (file == u"-")
+        return inputFromBytes(readStandardInput(), encoding);
+
+    const QString shown = shownName(file);
+    const int handle = openInputFile(file);
+    QFile in;
+    in.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    struct stat status;
+    ::fstat(handle, &status);
+    // A pipe or device is read once: its bytes give the text and the style.
+    if (!S_ISREG(status.st_mode) || encoding)
+        return inputFromBytes(readFileBytes(in, shown), encoding);
+
+    // A plain file is decoded as it is read, then read again up to its first
+    // break, whose style the text no longer shows; a text without a break
+    // (one long line) needs no second reading.
+    InputFileText input;
+    input.text = readFileText(in, shown, ReadBreaks::CrLf, &input.encoding);
+    if (input.text.contains(u'\r')) {
+        in.seek(0);
+        input.lineBreaks = lineBreakStyleOf(in);
+    }
+    if (input.encoding == TextEncoding::Windows1252) {
+        in.seek(0);
+        input.notUtf8At = wellFormedUtf8Prefix(readFileBytes(in, shown));
+    }
+    return input;
+}
+
+} // namespace lexiweave

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/file_replacement.h"
+#include "common/text_files.h"
+#include "textio/line_breaks.h"
+
+#include <QString>
+#include <QStringEncoder>
+
+#include <optional>
+
+namespace lexiweave {
+
+// How a result is written.
+struct OutputForm
+{
+    LineBreakStyle lineBreaks = LineBreakStyle::Lf;
+    bool finalBreak = false; // one more line break after the text
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool signature = false;  // a byte-order mark first
+};
+
+// Writes the text, its CR LF breaks in the form's style. To standard output
+// for "" and "-"; into a pipe, terminal or device (and into the very file
+// standard output or error already writes to, /dev/stdout included) where it
+// stands; a regular file is replaced only once the whole text is written.
+// Throws Failure when it cannot be written, or not in the form's encoding.
+void writeOutputText(QStringView text, const OutputForm &form, const QString &file);
+
+// The same, for a result made piece by piece: each piece is written as it
+// comes (pieces end at a line break or the end), and finish() adds the final
+// break and puts a replaced file in place. Destroyed unfinished, it leaves a
+// regular file as it was.
+class TextOutput
+{
+public:
+    TextOutput(const OutputForm &form, const QString &file);
+    ~TextOutput();
+    TextOutput(const TextOutput &) = delete;
+    TextOutput &operator=(const TextOutput &) = delete;
+
+    void write(QStringView text);
+    // The style of the line breaks written from here on: for a result that
+    // holds none before its final one, whose style shows only at the end.
+    void setLineBreaks(LineBreakStyle lineBreaks) { m_form.lineBreaks = lineBreaks; }
+    void finish();
+    // A regular file, which only finish() replaces (anything else is written where it stands).
+    bool replacesAFile() const { return m_replacement.has_value(); }
+
+private:
+    void open(const QString &file);
+    QByteArray encoded(QStringView text);
+    void writeBytes(QByteArrayView bytes);
+
+    OutputForm m_form;
+    QString m_shown;
+    std::optional<QStringEncoder> m_encoder; // encodings other than UTF-8
+    std::optional<FileReplacement> m_replacement; // a regular file
+    int m_handle = -1; // anything else
+    bool m_ownHandle = false;
+};
+
+void printToStandardOutput(const QString &text);
+void printToStandardError(const QString &text);
+
+} // namespace lexiweave
