@@ -2,6 +2,7 @@
 
 #include "common/side_thread.h"
 #include "common/simd/kernels.h"
+#include "common/utf8_sequences.h"
 #include "common/text_room.h"
 
 #include <cstring>
@@ -246,6 +247,27 @@ bool decodeUtf8(const ReadAt &readAt, qint64 size, ReadBreaks breaks, QString &t
         return false;
     const auto piecesOf = [&readAt](qint64 from, qint64 to) { return Pieces(readAt, from, to); };
     return decodeText(piecesOf, size, cuts, breaks, text);
+}
+
+QString decodeUtf8KeepingBytes(QByteArrayView bytes, ReadBreaks breaks)
+{
+    QString text;
+    QString run;
+    while (!bytes.isEmpty()) {
+        if (const qsizetype valid = wellFormedUtf8Prefix(bytes); valid > 0) {
+            decodeUtf8(bytes.first(valid), breaks, run);
+            if (text.isEmpty())
+                text = std::move(run);
+            else
+                text += run;
+            bytes = bytes.sliced(valid);
+        }
+        if (!bytes.isEmpty()) {
+            text += QChar(char16_t(0xDC00 + uchar(bytes.front())));
+            bytes = bytes.sliced(1);
+        }
+    }
+    return text;
 }
 
 } // namespace lexiweave

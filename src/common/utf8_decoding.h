@@ -20,6 +20,12 @@ enum class ReadBreaks {
 // bytes.
 bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text);
 
+// The same for bytes of which some are not UTF-8: the well-formed runs
+// decoded as decodeUtf8 does, each other byte B kept as the lone surrogate
+// U+DC00 + B, which no UTF-8 text holds and which LoneSurrogates::ByteEscapes
+// writes back as B.
+QString decodeUtf8KeepingBytes(QByteArrayView bytes, ReadBreaks breaks);
+
 // Whether `bytes` are UTF-8 that decodeUtf8 takes; looked at many bytes at a
 // time without being decoded, several times faster.
 bool isUtf8(QByteArrayView bytes);

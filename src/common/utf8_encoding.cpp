@@ -15,6 +15,8 @@ namespace lexiweave {
 
 namespace {
 
+std::atomic<qint64> replacedSurrogates{0};
+
 // The text goes out in segments of this many units (one more where the cut
 // would part a surrogate pair or a CR LF), each encoded whole into a buffer
 // for the worst case: three bytes per unit, and a chunk of sixteen stored
@@ -167,6 +169,23 @@ bool writeUtf8Pieces(QStringView text, WrittenBreaks breaks, const std::function
     const char16_t *const end = begin + text.size();
     return breaks == WrittenBreaks::Lf ? encodeAll<WrittenBreaks::Lf>(begin, end, write, lone)
                                        : encodeAll<WrittenBreaks::AsStored>(begin, end, write, lone);
+}
+
+qint64 replacedLoneSurrogates()
+{
+    return replacedSurrogates.load(std::memory_order_relaxed);
+}
+
+void encodeLoneSurrogate(char16_t unit, char *&out)
+{
+    if (unit >= 0xDC80 && unit <= 0xDCFF) {
+        *out++ = char(unit & 0xFF);
+        return;
+    }
+    replacedSurrogates.fetch_add(1, std::memory_order_relaxed);
+    *out++ = char(0xEF);
+    *out++ = char(0xBF);
+    *out++ = char(0xBD);
 }
 
 } // namespace lexiweave

@@ -17,7 +17,17 @@ enum class WrittenBreaks {
 enum class LoneSurrogates {
     QuestionMark, // '?', as QString::toUtf8 writes it: files
     ThreeBytes,   // its own three-byte form (ED A0..BF xx), which the input boxes keep
+    // U+DC80..U+DCFF as the byte it stands for (how the command line reads
+    // a byte that is not UTF-8: byteEscape), any other as U+FFFD, counted
+    // by replacedLoneSurrogates.
+    ByteEscapes,
 };
+
+// The lone surrogates written as U+FFFD so far by this process, on any thread.
+qint64 replacedLoneSurrogates();
+
+// The kernels' ByteEscapes form of a lone surrogate: one byte, or U+FFFD.
+void encodeLoneSurrogate(char16_t unit, char *&out);
 
 // Hands the text to `write` as UTF-8, piece by piece (each a few hundred
 // kilobytes at most), so that no copy of the whole text is made. Stops and

@@ -45,4 +45,15 @@ qsizetype wellFormedUtf8Prefix(QByteArrayView bytes)
     return at - begin;
 }
 
+bool holdsMultiByteUtf8(QByteArrayView bytes)
+{
+    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = begin + bytes.size();
+    for (const auto *at = begin; at < end; ++at) {
+        if (*at >= 0xC2 && utf8SequenceLength(at, end) > 1)
+            return true;
+    }
+    return false;
+}
+
 } // namespace lexiweave

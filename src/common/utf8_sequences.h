@@ -12,4 +12,8 @@ qsizetype utf8SequenceLength(const unsigned char *at, const unsigned char *end);
 // byte that is not, or the size when all are.
 qsizetype wellFormedUtf8Prefix(QByteArrayView bytes);
 
+// Whether the bytes hold a well-formed sequence of two bytes or more: a
+// text that is not all ASCII, in UTF-8 somewhere.
+bool holdsMultiByteUtf8(QByteArrayView bytes);
+
 } // namespace lexiweave

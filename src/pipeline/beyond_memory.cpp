@@ -178,8 +178,9 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList 
     }
 
     // Read as UTF-8 by the rules until an input proves not to be; then that
-    // one is read as Windows-1252 from the start, and all again after it.
-    std::vector<qint64> notUtf8At(sources.size(), -1);
+    // one is read by the rule for such bytes from the start, and all again
+    // after it.
+    std::vector<std::optional<NotUtf8>> notUtf8s(sources.size());
     std::optional<SortedRuns> sorted;
     std::optional<FirstOccurrences> kept;
     std::optional<InputBlocks> blocks;
@@ -192,14 +193,17 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList 
                 kept = spillFirstOccurrences(*blocks, inputBytes, sizes);
             break;
         } catch (const NotUtf8 &notUtf8) {
-            sources[size_t(notUtf8.source)].encoding = TextEncoding::Windows1252;
-            notUtf8At[size_t(notUtf8.source)] = notUtf8.at;
+            InputSource &source = sources[size_t(notUtf8.source)];
+            if (notUtf8.reading == NotUtf8Reading::BytesKept)
+                source.keepsBytes = true;
+            else
+                source.encoding = TextEncoding::Windows1252;
+            notUtf8s[size_t(notUtf8.source)] = notUtf8;
         }
     }
     for (size_t at = 0; at < sources.size(); ++at) {
-        if (notUtf8At[at] >= 0 && !request.quiet)
-            printProblem(request.tool->shortName, QStringLiteral("%1: read as Windows-1252: byte %2 is not UTF-8")
-                                                      .arg(sources[at].shown, QString::number(notUtf8At[at])));
+        if (const std::optional<NotUtf8> &notUtf8 = notUtf8s[at]; notUtf8 && !request.quiet)
+            printProblem(request.tool->shortName, notUtf8Notice(sources[at].shown, notUtf8->at, notUtf8->reading));
     }
 
     OutputForm form;

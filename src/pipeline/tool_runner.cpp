@@ -45,7 +45,7 @@ WindowInput readInputs(const RunRequest &request, const QStringList &files,
         InputFileText input =
             given ? inputFromBytes(std::move(*given), request.encoding) : readInputFile(file, request.encoding);
         if (input.notUtf8At >= 0 && !request.quiet) {
-            printProblem(request.tool->shortName, windows1252Notice(file, input.notUtf8At));
+            printProblem(request.tool->shortName, notUtf8NoticeOf(file, input));
         }
         const bool signed_ = !request.exact && input.text.startsWith(QChar::ByteOrderMark);
         if (signed_)

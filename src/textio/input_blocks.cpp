@@ -86,9 +86,12 @@ QString InputBlocks::decoded(const QByteArray &bytes, qint64 bytesStart) const
     const TextEncoding encoding = m_encodings[size_t(m_source)];
     if (source.encoding || encoding != TextEncoding::Utf8)
         return decodeTextBytesAs(bytes, encoding, ReadBreaks::CrLf);
+    if (source.keepsBytes)
+        return decodeUtf8KeepingBytes(bytes, ReadBreaks::CrLf);
     QString text;
     if (!decodeUtf8(bytes, ReadBreaks::CrLf, text))
-        throw NotUtf8{m_source, bytesStart + wellFormedUtf8Prefix(bytes)};
+        throw NotUtf8{m_source, bytesStart + wellFormedUtf8Prefix(bytes),
+                      notUtf8Reading(holdsMultiByteUtf8(source.handle, source.start, source.shown))};
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/text_files.h"
+#include "textio/not_utf8.h"
 
 #include <QString>
 
@@ -17,14 +18,16 @@ struct InputSource
     QString shown;
     std::optional<TextEncoding> encoding; // none: by the window's reading rules
     qint64 start = 0; // where its text begins: standard input may have been read from before
+    bool keepsBytes = false; // UTF-8 with some bytes that are not, kept as they are (NotUtf8Reading::BytesKept)
 };
 
 // Thrown when an input read as UTF-8 by the rules turns out not to be: the
-// rules then read all of it as Windows-1252, from its start.
+// rules then read all of it again, from its start, as `reading` says.
 struct NotUtf8
 {
     qsizetype source;
     qint64 at; // its first byte that is not UTF-8, from its start
+    NotUtf8Reading reading;
 };
 
 // The inputs as the command line joins them (readInputs in tool_runner.cpp),

@@ -28,6 +28,18 @@ QByteArray readStandardInput()
     return bytes;
 }
 
+// Bytes the window's rules read as Windows-1252: by the command line's, UTF-8
+// with a few stray bytes when they hold multi-byte UTF-8.
+void keepBytesIfUtf8(InputFileText &input, const QByteArray &bytes)
+{
+    input.notUtf8At = wellFormedUtf8Prefix(bytes);
+    input.notUtf8 = notUtf8Reading(holdsMultiByteUtf8(bytes));
+    if (input.notUtf8 == NotUtf8Reading::BytesKept) {
+        input.encoding = TextEncoding::Utf8;
+        input.text = decodeUtf8KeepingBytes(bytes, ReadBreaks::CrLf);
+    }
+}
+
 } // namespace
 
 InputFileText inputFromBytes(QByteArray bytes, std::optional<TextEncoding> encoding)
@@ -39,7 +51,7 @@ InputFileText inputFromBytes(QByteArray bytes, std::optional<TextEncoding> encod
     } else {
         input.text = decodeTextBytes(bytes, ReadBreaks::CrLf, &input.encoding);
         if (input.encoding == TextEncoding::Windows1252)
-            input.notUtf8At = wellFormedUtf8Prefix(bytes);
+            keepBytesIfUtf8(input, bytes);
     }
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
@@ -59,10 +71,9 @@ QString inputSubjectName(const QString &file)
     return file == u"-" ? QStringLiteral("standard input") : shownName(file);
 }
 
-QString windows1252Notice(const QString &file, qint64 notUtf8At)
+QString notUtf8NoticeOf(const QString &file, const InputFileText &input)
 {
-    return QStringLiteral("%1: read as Windows-1252: byte %2 is not UTF-8")
-        .arg(inputSubjectName(file), QString::number(notUtf8At));
+    return input.notUtf8At < 0 ? QString() : notUtf8Notice(inputSubjectName(file), input.notUtf8At, input.notUtf8);
 }
 
 int openInputFile(const QString &file)
@@ -104,7 +115,7 @@ InputFileText readInputFile(const QString &file, std::optional<TextEncoding> enc
     }
     if (input.encoding == TextEncoding::Windows1252) {
         in.seek(0);
-        input.notUtf8At = wellFormedUtf8Prefix(readFileBytes(in, shown));
+        keepBytesIfUtf8(input, readFileBytes(in, shown));
     }
     return input;
 }

@@ -2,6 +2,7 @@
 
 #include "common/text_files.h"
 #include "textio/line_breaks.h"
+#include "textio/not_utf8.h"
 
 #include <QString>
 
@@ -15,7 +16,8 @@ struct InputFileText
     QString text; // every line break CR LF, as the tools take it
     std::optional<LineBreakStyle> lineBreaks; // the style of its first break
     TextEncoding encoding = TextEncoding::Utf8;
-    qint64 notUtf8At = -1; // read as Windows-1252 by the rules: the first byte that is not UTF-8
+    qint64 notUtf8At = -1; // the first byte that is not UTF-8, read by the rules as `notUtf8`
+    NotUtf8Reading notUtf8 = NotUtf8Reading::Windows1252;
 };
 
 // True when nothing exists by that name (a FILE that is not "-").
@@ -36,7 +38,7 @@ int openInputFile(const QString &file);
 
 // How messages name a FILE: "standard input" for "-".
 QString inputSubjectName(const QString &file);
-// What standard error says of a FILE read as Windows-1252 by the rules.
-QString windows1252Notice(const QString &file, qint64 notUtf8At);
+// What standard error says of a FILE that is not all UTF-8, if anything.
+QString notUtf8NoticeOf(const QString &file, const InputFileText &input);
 
 } // namespace lexiweave

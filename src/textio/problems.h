@@ -15,6 +15,9 @@ inline const QString outOfMemoryText = QStringLiteral("out of memory");
 // Writes "lexiweave-cli: TOOL: TEXT" as one line to standard error.
 void printProblem(QStringView toolShortName, const QString &text);
 
+// Writes "lexiweave-cli: TEXT" as one line to standard error.
+void printNotice(const QString &text);
+
 // Runs `body`; false when a file could not be read or written, or memory
 // ran out, which is then told as one line on standard error.
 template<typename Body>

@@ -8,10 +8,12 @@
 #include "common/utf8_sequences.h"
 #include "textio/input_file.h"
 #include "textio/native_arguments.h"
+#include "textio/not_utf8.h"
 #include "textio/problems.h"
 #include "textio/standard_streams.h"
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +118,35 @@ FileLook lookThrough(int handle, const QString &shown, qint64 size)
     return whole;
 }
 
+// Whether the bytes are the start of a byte-order mark, and no more.
+bool startsASignature(QByteArrayView bytes)
+{
+    for (const QByteArrayView mark : {QByteArrayView("\xFF\xFE"), QByteArrayView("\xFE\xFF"),
+                                      QByteArrayView("\xEF\xBB\xBF")}) {
+        if (bytes.size() < mark.size() && mark.startsWith(bytes))
+            return true;
+    }
+    return false;
+}
+
+// Whether the bytes hold any byte above ASCII; eight at a time.
+bool holdsNonAscii(QByteArrayView bytes)
+{
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, 8);
+        if (word & 0x8080808080808080u)
+            return true;
+    }
+    for (; at < end; ++at) {
+        if (uchar(*at) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
 // True when a regular file holds a line break at or after `from`.
 bool holdsLineBreakFrom(int handle, const QString &shown, qint64 from)
 {
@@ -173,7 +204,9 @@ struct StreamedInput::OpenFile
     int handle;
     LineBlockReader reader;
     bool atStart = true;
-    bool utf8 = true; // false once a block was not UTF-8: Windows-1252 from there on
+    // How its bytes that are not UTF-8 are read, once one was found.
+    std::optional<NotUtf8Reading> notUtf8;
+    bool sawMultiByte = false; // in the blocks before
     bool readWhole = false;
     QString wholeText; // of a file read whole, until handed out
 };
@@ -209,7 +242,7 @@ void StreamedInput::openNextFile()
         // whole reading decodes faster, as it reads it.
         InputFileText input = readInputFile(name);
         if (input.notUtf8At >= 0 && !m_quiet)
-            m_notices.append(windows1252Notice(name, input.notUtf8At));
+            m_notices.append(notUtf8NoticeOf(name, input));
         if (!m_lineBreaks)
             m_lineBreaks = input.lineBreaks;
         m_file->readWhole = true;
@@ -217,12 +250,12 @@ void StreamedInput::openNextFile()
         return;
     }
     // Its encoding may show only at its end: a file that is not UTF-8
-    // throughout is read as Windows-1252 from its first block on.
+    // throughout is read by that rule from its first block on.
     const FileLook look = lookThrough(handle, shown, status.st_size);
     if (look.notUtf8At >= 0) {
-        m_file->utf8 = false;
+        m_file->notUtf8 = notUtf8Reading(holdsMultiByteUtf8(handle, 0, shown));
         if (!m_quiet)
-            m_notices.append(windows1252Notice(name, look.notUtf8At));
+            m_notices.append(notUtf8Notice(inputSubjectName(name), look.notUtf8At, *m_file->notUtf8));
     }
     // The output's breaks follow the input's first one: known now, a line
     // cut into blocks can be written before its own break is read.
@@ -237,16 +270,20 @@ QString StreamedInput::decoded(const QByteArray &bytes)
 {
     OpenFile &file = *m_file;
     QString text;
-    if (file.utf8 && decodeUtf8(bytes, ReadBreaks::CrLf, text))
+    if (!file.notUtf8 && decodeUtf8(bytes, ReadBreaks::CrLf, text)) {
+        file.sawMultiByte = file.sawMultiByte || holdsNonAscii(bytes);
         return text;
-    if (file.utf8) {
-        file.utf8 = false;
+    }
+    // From a stream, the rule is chosen where the first such byte comes:
+    // by what came before it and its own block.
+    if (!file.notUtf8) {
+        file.notUtf8 = notUtf8Reading(file.sawMultiByte || holdsMultiByteUtf8(bytes));
         if (!m_quiet) {
             const qint64 notUtf8At = file.reader.offset() - bytes.size() + wellFormedUtf8Prefix(bytes);
-            m_notices.append(windows1252Notice(file.name, notUtf8At));
+            m_notices.append(notUtf8Notice(inputSubjectName(file.name), notUtf8At, *file.notUtf8));
         }
     }
-    return decodeTextBytesAs(bytes, TextEncoding::Windows1252, ReadBreaks::CrLf);
+    return decodeNotUtf8(bytes, *file.notUtf8, ReadBreaks::CrLf);
 }
 
 std::optional<QString> StreamedInput::nextOfFile()
@@ -261,6 +298,14 @@ std::optional<QString> StreamedInput::nextOfFile()
     if (bytes.isEmpty())
         return std::nullopt;
     const bool atStart = std::exchange(file.atStart, false);
+    // A stream's first bytes may come one at a time: a byte-order mark is
+    // looked for whole, however its bytes came.
+    while (atStart && startsASignature(bytes)) {
+        const QByteArray more = file.reader.next();
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (atStart && utf16ByteOrder(bytes)) {
         // A stream in UTF-16: the rest read whole, by the same rules.
         InputFileText input = inputFromBytes(bytes + file.reader.rest());
@@ -274,7 +319,7 @@ std::optional<QString> StreamedInput::nextOfFile()
     if (!m_lineBreaks)
         m_lineBreaks = lineBreakStyleOfBytes(bytes);
     m_cutInsideALine = file.reader.cutInsideALine();
-    m_continuesALine = file.reader.continuesALine();
+    m_continuesALine = !atStart && file.reader.continuesALine();
     QString text = decoded(bytes);
     // A first block of the signature alone holds no text (a block cut right
     // after it, or a FILE of nothing more): the text, if any, begins with

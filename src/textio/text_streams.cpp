@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "textio/native_arguments.h"
+#include "textio/problems.h"
 #include "tools/line_rules.h"
 
 #include <QStringEncoder>
@@ -46,7 +47,8 @@ QString quoted(const QString &file)
 
 } // namespace
 
-TextOutput::TextOutput(const OutputForm &form, const QString &file) : m_form(form)
+TextOutput::TextOutput(const OutputForm &form, const QString &file)
+    : m_form(form), m_replacedBefore(replacedLoneSurrogates())
 {
     if (form.encoding != TextEncoding::Utf8)
         makeEncoder(m_encoder, form.encoding);
@@ -123,10 +125,13 @@ void TextOutput::write(QStringView text)
         return;
     if (m_form.encoding == TextEncoding::Utf8) {
         const WrittenBreaks breaks = m_form.lineBreaks == LineBreakStyle::Lf ? WrittenBreaks::Lf : WrittenBreaks::AsStored;
-        writeUtf8Pieces(text, breaks, [this](QByteArrayView piece) {
-            writeBytes(piece);
-            return true;
-        });
+        writeUtf8Pieces(
+            text, breaks,
+            [this](QByteArrayView piece) {
+                writeBytes(piece);
+                return true;
+            },
+            LoneSurrogates::ByteEscapes);
         return;
     }
     if (m_form.lineBreaks == LineBreakStyle::CrLf)
@@ -140,6 +145,13 @@ void TextOutput::finish()
         write(crlf);
     if (m_replacement)
         m_replacement->commit();
+    // Said once, whichever tool made them: a text read from UTF-16 may hold
+    // halves of pairs, which UTF-8 cannot.
+    if (const qint64 replaced = replacedLoneSurrogates() - m_replacedBefore; replaced == 1)
+        printNotice(m_shown + QStringLiteral(": a lone surrogate (half of a UTF-16 pair) written as U+FFFD"));
+    else if (replaced > 1)
+        printNotice(QStringLiteral("%1: %2 lone surrogates (halves of UTF-16 pairs) written as U+FFFD")
+                        .arg(m_shown, QString::number(replaced)));
 }
 
 void writeOutputText(QStringView text, const OutputForm &form, const QString &file)

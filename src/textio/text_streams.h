@@ -57,6 +57,7 @@ private:
     std::optional<QStringEncoder> m_encoder; // encodings other than UTF-8
     std::optional<FileReplacement> m_replacement; // a regular file
     int m_handle = -1; // anything else
+    qint64 m_replacedBefore; // lone surrogates replaced by this process before the output
     bool m_ownHandle = false;
 };
 

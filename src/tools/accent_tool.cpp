@@ -140,9 +140,29 @@ void removeLetterAccents(ToolRun &run)
 
 namespace lexiweave {
 
+// Lone surrogates (a byte that is not UTF-8, half of a UTF-16 pair) stay
+// as they are, for the output to write as it writes every tool's: only the
+// characters between them go through the routine.
 QString removeAccentsInProcess(QString text)
 {
-    return removeAccents(withLoneSurrogatesReplaced(std::move(text)));
+    QString result;
+    qsizetype from = 0;
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        const QChar unit = text.at(at);
+        if (!unit.isSurrogate())
+            continue;
+        if (unit.isHighSurrogate() && at + 1 < size && text.at(at + 1).isLowSurrogate()) {
+            ++at;
+            continue;
+        }
+        result += removeAccents(text.sliced(from, at - from));
+        result += unit;
+        from = at + 1;
+    }
+    if (from == 0)
+        return removeAccents(std::move(text));
+    return result + removeAccents(text.sliced(from));
 }
 
 } // namespace lexiweave

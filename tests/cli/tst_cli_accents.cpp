@@ -22,15 +22,19 @@ private slots:
 void CliAccentsTest::sameAsTheConverterProgram_data()
 {
     QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("notice");
 
-    QTest::newRow("sentence") << QStringLiteral("Crème brûlée à São Paulo, Łódź, Øresund, Ærø").toUtf8();
-    QTest::newRow("stroked, ligatures, sharp s") << QStringLiteral("øØłŁđĐħĦŧŦ ǿ æÆœŒßẞﬁ Ð ð þ").toUtf8();
-    QTest::newRow("stacked and decomposed accents") << QStringLiteral("ǖ ṩ Ǻ ệ Ắ e\u0301 a\u0300\u0323 \u0301x").toUtf8();
-    QTest::newRow("other scripts") << QStringLiteral("Tiếng Việt, Ελληνικά ά ΐ Ώ, й ё, Å, שָׁלוֹם, สวัสดี, नमस्ते").toUtf8();
-    QTest::newRow("no normalising, Hangul, emoji") << QStringLiteral("\uF900 \u1100\u1161 \u212A 가\u0301 😀👍🏽 1️⃣").toUtf8();
-    QTest::newRow("outside the BMP") << QStringLiteral("\U0001109A\U0001D15E a\u0301\U0001D16D\U0001D165").toUtf8();
-    QTest::newRow("line breaks, tabs, NUL") << QByteArray("\xC3\xA9\r\n\xC3\xA8\r\xC3\xAA\n\t\0x", 13);
-    QTest::newRow("UTF-16 with lone surrogates") << QByteArray("\xFF\xFE\xE9\x00\x00\xD8\x78\x00\x00\xDC", 10);
+    QTest::newRow("sentence") << QStringLiteral("Crème brûlée à São Paulo, Łódź, Øresund, Ærø").toUtf8() << QByteArray();
+    QTest::newRow("stroked, ligatures, sharp s") << QStringLiteral("øØłŁđĐħĦŧŦ ǿ æÆœŒßẞﬁ Ð ð þ").toUtf8() << QByteArray();
+    QTest::newRow("stacked and decomposed accents") << QStringLiteral("ǖ ṩ Ǻ ệ Ắ e\u0301 a\u0300\u0323 \u0301x").toUtf8() << QByteArray();
+    QTest::newRow("other scripts") << QStringLiteral("Tiếng Việt, Ελληνικά ά ΐ Ώ, й ё, Å, שָׁלוֹם, สวัสดี, नमस्ते").toUtf8() << QByteArray();
+    QTest::newRow("no normalising, Hangul, emoji") << QStringLiteral("\uF900 \u1100\u1161 \u212A 가\u0301 😀👍🏽 1️⃣").toUtf8() << QByteArray();
+    QTest::newRow("outside the BMP") << QStringLiteral("\U0001109A\U0001D15E a\u0301\U0001D16D\U0001D165").toUtf8() << QByteArray();
+    QTest::newRow("line breaks, tabs, NUL") << QByteArray("\xC3\xA9\r\n\xC3\xA8\r\xC3\xAA\n\t\0x", 13) << QByteArray();
+    // UTF-8 has no form for them: U+FFFD, as the program writes, said once.
+    QTest::newRow("UTF-16 with lone surrogates")
+        << QByteArray("\xFF\xFE\xE9\x00\x00\xD8\x78\x00\x00\xDC", 10)
+        << QByteArray("lexiweave-cli: standard output: 2 lone surrogates (halves of UTF-16 pairs) written as U+FFFD\n");
 
     // Random texts from the characters the converter treats in their own ways.
     const QList<char32_t> pool{u'a', u'E', u' ', u'\r', u'\n', u'\t', 0xE9, 0xC5, 0x1EC7, 0x0301, 0x0323, 0x0308,
@@ -45,19 +49,20 @@ void CliAccentsTest::sameAsTheConverterProgram_data()
             text.append(QString::fromUcs4(&code, 1));
         }
         text.append(u'.'); // never empty, never ending in a break
-        QTest::addRow("random %d", row) << text.toUtf8();
+        QTest::addRow("random %d", row) << text.toUtf8() << QByteArray();
     }
 }
 
 void CliAccentsTest::sameAsTheConverterProgram()
 {
     QFETCH(QByteArray, input);
+    QFETCH(QByteArray, notice);
 
     const CliRun program = runCli({QStringLiteral("remove-accents"), QStringLiteral("--exact")}, input);
     const CliRun inProcess = runCli({QStringLiteral("remove-accents")}, input);
     QCOMPARE(program.exitCode, 0);
     QCOMPARE(inProcess.exitCode, 0);
-    QCOMPARE(inProcess.err, QByteArray());
+    QCOMPARE(inProcess.err, notice);
     QByteArray expected = program.out;
     if (input.startsWith("\xFF\xFE"))
         expected.remove(0, 3); // the window keeps the mark as a character; here it is a signature

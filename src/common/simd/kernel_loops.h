@@ -178,6 +178,8 @@ inline void encodeCharacter(const char16_t *&at, const char16_t *end, char *&out
         *out++ = char(0x80 | (code >> 12 & 0x3F));
         *out++ = char(0x80 | (code >> 6 & 0x3F));
         *out++ = char(0x80 | (code & 0x3F));
+    } else if (lone == LoneSurrogates::ByteEscapes) {
+        encodeLoneSurrogate(unit, out);
     } else {
         *out++ = '?';
     }

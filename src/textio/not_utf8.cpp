@@ -1,0 +1,49 @@
+#include "textio/not_utf8.h"
+
+#include "common/text_files.h"
+#include "common/failure.h"
+#include "common/file_replacement.h"
+#include "common/utf8_sequences.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace lexiweave {
+
+QString decodeNotUtf8(const QByteArray &bytes, NotUtf8Reading reading, ReadBreaks breaks)
+{
+    if (reading == NotUtf8Reading::BytesKept)
+        return decodeUtf8KeepingBytes(bytes, breaks);
+    return decodeTextBytesAs(bytes, TextEncoding::Windows1252, breaks);
+}
+
+bool holdsMultiByteUtf8(int handle, qint64 from, const QString &shown)
+{
+    constexpr qsizetype pieceBytes = 256 << 10;
+    QByteArray piece;
+    for (qint64 offset = from;;) {
+        // A sequence cut by the piece's end is looked at again with the next.
+        const qsizetype carried = piece.size();
+        piece.resize(carried + pieceBytes);
+        const ssize_t got = ::pread(handle, piece.data() + carried, pieceBytes, offset);
+        if (got < 0)
+            throw Failure(QStringLiteral("Cannot read %1: %2").arg(shown, systemErrorText(errno)));
+        piece.resize(carried + got);
+        if (holdsMultiByteUtf8(QByteArrayView(piece)))
+            return true;
+        if (got == 0)
+            return false;
+        offset += got;
+        piece = piece.last(qMin<qsizetype>(3, piece.size()));
+    }
+}
+
+QString notUtf8Notice(const QString &subject, qint64 notUtf8At, NotUtf8Reading reading)
+{
+    if (reading == NotUtf8Reading::BytesKept)
+        return QStringLiteral("%1: byte %2 is not UTF-8: it and any like it are kept as they are")
+            .arg(subject, QString::number(notUtf8At));
+    return QStringLiteral("%1: read as Windows-1252: byte %2 is not UTF-8").arg(subject, QString::number(notUtf8At));
+}
+
+} // namespace lexiweave
