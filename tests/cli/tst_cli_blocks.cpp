@@ -473,7 +473,7 @@ void CliBlocksTest::failedWriteEndsTheRunWhileInputStaysOpen()
     QVERIFY(cli.waitForFinished(-1));
     QCOMPARE(cli.exitCode(), 1);
     QCOMPARE(cli.readAllStandardError(),
-             QByteArray("lexiweave-cli: case: Cannot write \"/dev/full\": No space left on device\n"));
+             QByteArray("lexiweave-cli: /dev/full: No space left on device\n"));
 }
 
 void CliBlocksTest::readFailingHalfWay_data()
@@ -482,7 +482,7 @@ void CliBlocksTest::readFailingHalfWay_data()
     QTest::addColumn<QByteArray>("expectedOut");
     QTest::addColumn<QByteArray>("expectedErr");
 
-    const QByteArray folderErr("lexiweave-cli: case: Path/File access error: \"d\" is a folder, not a file\n");
+    const QByteArray folderErr("lexiweave-cli: d: Is a directory\n");
     QTest::newRow("a folder after the first FILE: what was written stays")
         << "\"$CLI\" case --to upper a.txt d; echo $?" << QByteArray("A\nB\n1\n") << folderErr;
     QTest::newRow("-o keeps the old file") << "\"$CLI\" case --to upper a.txt d -o out.txt; echo $?; cat out.txt"
@@ -500,10 +500,10 @@ void CliBlocksTest::readFailingHalfWay_data()
         << "mkfifo p; \"$CLI\" case --to upper -o out.txt < p 2> err.txt & pid=$!; exec 3> p; printf 'a\\n' >&3; "
            "sleep 1; kill -TERM $pid; { wait $pid; } 2> /dev/null; echo $?; exec 3>&-; rm p; cat out.txt err.txt; "
            "rm err.txt"
-        << QByteArray("143\noldlexiweave-cli: case: Cannot read standard input: stopped by signal 15\n") << QByteArray();
+        << QByteArray("143\noldlexiweave-cli: standard input: stopped by signal 15\n") << QByteArray();
     QTest::newRow("standard input refuses to be read after the first FILE")
         << "\"$CLI\" case --to upper a.txt - 0>w.txt; echo $?" << QByteArray("A\nB\n1\n")
-        << QByteArray("lexiweave-cli: case: Cannot read standard input: Bad file descriptor\n");
+        << QByteArray("lexiweave-cli: standard input: Bad file descriptor\n");
 }
 
 void CliBlocksTest::readFailingHalfWay()

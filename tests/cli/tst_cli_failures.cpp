@@ -154,8 +154,8 @@ void CliFailuresTest::namesThatAreNotUtf8()
         "\"$CLI\" sort \"$in\" -o \"$out\"; cat \"$out\"; \"$CLI\" merge --second \"$in\" \"$in\"; "
         "ls | wc -l; rm -- \"$in\" \"$out\"; \"$CLI\" sort \"$(printf 'nowhere\\376.txt')\""));
     QCOMPARE(result.out, QByteArray("a\nb\nb\nb\na\na\n2\n"));
-    QVERIFY2(result.err.startsWith("lexiweave-cli: nowhere\\xFE.txt: no such file\n"), result.err.constData());
-    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.startsWith("lexiweave-cli: nowhere\\xFE.txt: No such file or directory\n"), result.err.constData());
+    QCOMPARE(result.exitCode, 1);
 }
 
 void CliFailuresTest::failuresSayWhy_data()
@@ -166,13 +166,13 @@ void CliFailuresTest::failuresSayWhy_data()
     const QString big = QStringLiteral("seq 1 400000 > big.txt; printf old > out.txt; ");
     QTest::newRow("file too large, result over 1 MB")
         << big + "prlimit --fsize=1000000 \"$CLI\" sort big.txt -o out.txt; echo $?; cat out.txt; ls -A"
-        << QByteArray("lexiweave-cli: sort: Cannot write \"out.txt\": File too large\n");
+        << QByteArray("lexiweave-cli: out.txt: File too large\n");
     QTest::newRow("full device") << big + "\"$CLI\" sort big.txt -o /dev/full; echo $?; cat out.txt; ls -A"
-                                 << QByteArray("lexiweave-cli: sort: Cannot write \"/dev/full\": No space left on device\n");
+                                 << QByteArray("lexiweave-cli: /dev/full: No space left on device\n");
     QTest::newRow("standard output closed") << big + "\"$CLI\" sort big.txt >&-; echo $? >&2; cat out.txt; ls -A"
-                                            << QByteArray("lexiweave-cli: sort: Cannot write standard output: Bad file descriptor\n1\n");
+                                            << QByteArray("lexiweave-cli: standard output: Bad file descriptor\n1\n");
     QTest::newRow("standard input closed") << big + "\"$CLI\" sort <&-; echo $?; cat out.txt; ls -A"
-                                           << QByteArray("lexiweave-cli: sort: Cannot read standard input: Bad file descriptor\n");
+                                           << QByteArray("lexiweave-cli: standard input: Bad file descriptor\n");
 }
 
 void CliFailuresTest::failuresSayWhy()
@@ -198,7 +198,7 @@ void CliFailuresTest::unreadableFileSaysPermissionDenied()
     }
     const CliRun result = script(QStringLiteral("mkdir locked; printf x > locked/f.txt; chmod 000 locked; ") + as
                                  + QStringLiteral("\"$CLI\" sort locked/f.txt; echo $?; chmod 700 locked"));
-    QCOMPARE(result.err, QByteArray("lexiweave-cli: sort: Cannot open \"locked/f.txt\": Permission denied\n"));
+    QCOMPARE(result.err, QByteArray("lexiweave-cli: locked/f.txt: Permission denied\n"));
     QCOMPARE(result.out, QByteArray("1\n"));
 }
 

@@ -215,7 +215,7 @@ void CliSpillTest::failureLeavesNothing()
     const CliRun run = runCli({tool, QStringLiteral("--memory"), QStringLiteral("1K"), file(QStringLiteral("a.txt")),
                                QStringLiteral("-o"), file(QStringLiteral("folder"))});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.startsWith("lexiweave-cli: " + tool.toUtf8() + ": Cannot write"), run.err.constData());
+    QVERIFY2(run.err.startsWith("lexiweave-cli: " + file(QStringLiteral("folder")).toUtf8() + ": Is a directory\n"), run.err.constData());
     QCOMPARE(leftInTemporaryFolder(), QStringList());
 }
 
@@ -238,7 +238,7 @@ void CliSpillTest::fullTemporaryDisk()
         QStringLiteral("ulimit -f 16 && \"$CLI\" %1 --memory 1K a.txt -o out.txt").arg(tool), m_folder->path());
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QByteArray());
-    const QByteArray expected = "lexiweave-cli: " + tool.toUtf8() + ": Cannot write a temporary file in \""
+    const QByteArray expected = "lexiweave-cli: " + tool.toUtf8() + ": cannot write a temporary file in \""
         + QFile::encodeName(m_temporary->path()) + "\": File too large\n";
     QCOMPARE(run.err, expected);
     QFile out(file(QStringLiteral("out.txt")));
@@ -283,12 +283,13 @@ void CliSpillTest::badMemorySize_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("problem");
 
-    const QByteArray notASize = "--memory takes a size above 0 such as 512K, 100M or 2G, not '";
     for (const char *value : {"0", "0K", "-1", "abc", "1T", "1.5G", "1KB", "K", " 1K", "99999999999999G"})
-        QTest::addRow("'%s'", value) << QStringList{"sort", "--memory", value} << notASize + value + "'";
-    QTest::newRow("no value") << QStringList{"dedupe", "--memory"} << QByteArray("Missing value after '--memory'.");
+        QTest::addRow("'%s'", value) << QStringList{"sort", "--memory", value}
+                                     << "invalid argument '" + QByteArray(value) + "' for '--memory'\n";
+    QTest::newRow("no value") << QStringList{"dedupe", "--memory"}
+                              << QByteArray("option '--memory' requires an argument\n");
     QTest::newRow("a tool without it") << QStringList{"count", "--memory", "1G"}
-                                       << QByteArray("count takes no --memory");
+                                       << QByteArray("unrecognized option '--memory'\n");
 }
 
 void CliSpillTest::badMemorySize()
@@ -299,7 +300,9 @@ void CliSpillTest::badMemorySize()
     const CliRun run = runCli(arguments, "b\na\n");
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.err.startsWith("lexiweave-cli: " + problem + "\nUsage: "), run.err.constData());
+    QVERIFY2(run.err.startsWith("lexiweave-cli: " + problem), run.err.constData());
+    QVERIFY2(run.err.endsWith("\nTry 'lexiweave-cli " + arguments.first().toUtf8() + " --help' for more information.\n"),
+             run.err.constData());
 }
 
 void CliSpillTest::memoryLimitLowersTheBudget_data()
