@@ -27,6 +27,8 @@ private slots:
     void namesThatAreNotUtf8();
     void failuresSayWhy_data();
     void failuresSayWhy();
+    void informationThatCannotBeWritten_data();
+    void informationThatCannotBeWritten();
     void unreadableFileSaysPermissionDenied();
 
 private:
@@ -185,6 +187,30 @@ void CliFailuresTest::failuresSayWhy()
     // The status, then the old file untouched, with nothing left beside it.
     const QByteArray status = command.contains(u">&-") ? QByteArray() : QByteArray("1\n");
     QCOMPARE(result.out, status + "old" + "big.txt\nout.txt\n");
+}
+
+void CliFailuresTest::informationThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("arguments");
+
+    QTest::newRow("--help") << "--help";
+    QTest::newRow("--list") << "--list";
+    QTest::newRow("--version") << "--version";
+    QTest::newRow("--completion") << "--completion bash";
+    QTest::newRow("TOOL --help") << "column --help";
+}
+
+void CliFailuresTest::informationThatCannotBeWritten()
+{
+    QFETCH(QString, arguments);
+
+    // A completion script installed onto a full disk must not come out
+    // empty without a word.
+    const CliRun result = script(QStringLiteral("\"$CLI\" %1 > /dev/full; echo $?; \"$CLI\" %1 >&-; echo $?")
+                                     .arg(arguments));
+    QCOMPARE(result.out, QByteArray("1\n1\n"));
+    QCOMPARE(result.err, QByteArray("lexiweave-cli: standard output: No space left on device\n"
+                                    "lexiweave-cli: standard output: Bad file descriptor\n"));
 }
 
 void CliFailuresTest::unreadableFileSaysPermissionDenied()
