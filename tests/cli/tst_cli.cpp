@@ -1,4 +1,5 @@
 #include "support/cli_runner.h"
+#include "tools/tool_catalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,14 +166,14 @@ void CliTest::emptyInput_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected");
 
-    // Every tool with the options it needs; an empty text is no error.
-    const QList<QStringList> calls{
-        {"prefix-suffix", "--prefix", "x"}, {"remove-line-breaks"}, {"break-after", "--after", ","},
-        {"break-every", "--every", "2"}, {"compare", "--second", "empty.txt"},
-        {"column", "--delimiter", ",", "--column", "1"}, {"case", "--to", "upper"},
-        {"merge", "--second", "empty.txt"}, {"number"}, {"dedupe"}, {"remove-empty"}, {"remove-accents"},
-        {"remove-containing", "--containing", "x"}, {"sort"}};
-    for (const QStringList &call : calls) {
+    // Every tool with the options it needs; an empty text is no error. One
+    // with figures of its own for no text has its own row.
+    for (const CatalogueEntry &tool : toolCatalogue()) {
+        if (tool.traits.resultOfNoText)
+            continue;
+        QStringList call = exampleArguments(tool);
+        if (tool.asksForSecondText)
+            call << "--second" << "empty.txt";
         QTest::addRow("%s: nothing", qPrintable(call.first())) << call << QByteArray() << QByteArray();
         QTest::addRow("%s: one line break", qPrintable(call.first())) << call << QByteArray("\n") << QByteArray();
     }
