@@ -27,10 +27,10 @@ QString roff(QStringView text)
 // Lines shown as they are, indented under their heading.
 QString exampleBlock(QStringView heading, QStringView lines)
 {
-    QString block = QStringLiteral(".IP\n") + roff(heading) + QStringLiteral("\n.RS\n.EX\n");
+    QString block = QStringLiteral(".IP\n") + roff(heading) + QStringLiteral("\n.in +4n\n.EX\n");
     for (QStringView line : lines.split(u'\n'))
         block += roff(line) + u'\n';
-    return block + QStringLiteral(".EE\n.RE\n");
+    return block + QStringLiteral(".EE\n.in\n");
 }
 
 QString toolSection(const CatalogueEntry &tool)
@@ -53,7 +53,7 @@ QString toolSection(const CatalogueEntry &tool)
         for (const QString &part : synopsis)
             heading += QStringLiteral(" \"") + part + u'"';
     }
-    QString section = QStringLiteral(".TP\n") + heading + u'\n' + roff(tool.name) + QStringLiteral(".\n") + roff(manual.does)
+    QString section = QStringLiteral(".TP\n") + heading + u'\n' + roff(tool.name) + QStringLiteral(".\n") + roff(toolDoes(tool))
         + QStringLiteral("\n.IP\nExample:\n");
     if (tool.asksForSecondText)
         section += exampleBlock(u"second.txt:", manual.example.secondText);

@@ -228,7 +228,7 @@ QString exampleLines(QStringView heading, QStringView lines)
 QString toolDescription(const CatalogueEntry &tool)
 {
     const ToolManual &manual = toolManual(tool);
-    QString text = tool.name.toString() + QStringLiteral("\n\n") + wrapped(manual.does) + QStringLiteral("\n\nExample:\n");
+    QString text = tool.name.toString() + QStringLiteral("\n\n") + wrapped(toolDoes(tool)) + QStringLiteral("\n\nExample:\n");
     if (tool.asksForSecondText)
         text += exampleLines(u"second.txt:", manual.example.secondText);
     return text + exampleLines(u"input:", manual.example.before) + QStringLiteral("  call:\n      ")
@@ -292,6 +292,13 @@ QString generalHelpText()
         u"standard input. The result goes to standard output. 'lexiweave-cli TOOL --help' shows a tool's options.");
     return helpText(usageLine(), description + u'\n', generalOptions().mid(0, 3) + commonOptions()) + u'\n'
         + toolListText();
+}
+
+QString toolDoes(const CatalogueEntry &tool)
+{
+    return toolManual(tool).does.toString()
+        + QStringLiteral(" Without --exact a final line break of the input ends its last line and starts no empty "
+                         "one.");
 }
 
 QString exampleCall(const CatalogueEntry &tool)

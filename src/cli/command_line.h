@@ -44,6 +44,9 @@ QString usageLine();
 QString usageErrorText(const QString &reason, const CatalogueEntry *tool);
 // Every option of a call without a tool and of every tool, once.
 QList<ToolOption> allOptions();
+// What the tool does, in the manual's words, and how the command line
+// differs from the window at the text's end.
+QString toolDoes(const CatalogueEntry &tool);
 // The call of the tool's example, as a shell takes it.
 QString exampleCall(const CatalogueEntry &tool);
 

@@ -51,7 +51,9 @@ inline constexpr ToolOption everyOption{.name = u"every", .valueName = u"N",
                                         .description = u"Add a line break after every N characters (1 or more).",
                                         .required = true, .minimum = 1};
 inline constexpr ToolOption delimiterOption{.name = u"delimiter", .valueName = u"TEXT",
-                                            .description = u"The text that separates the columns.", .required = true};
+                                            .description = u"The text that separates the columns; quotes are not understood: "
+                                                           u"a quoted field holding it is split too.",
+                                            .required = true};
 inline constexpr ToolOption columnOption{.name = u"column", .valueName = u"N",
                                          .description = u"The column to extract; columns count from 0.",
                                          .required = true, .minimum = 0};

@@ -49,6 +49,7 @@ private slots:
     void filesTheCoreutilsWay();
     void informationCalls_data();
     void informationCalls();
+    void helpIsTrueAndTidy();
     void largeInput();
 
 private:
@@ -772,6 +773,33 @@ void CliTest::informationCalls()
         QVERIFY2(result.out.contains(part), result.out.constData());
     if (arguments.first() == u"column")
         QVERIFY2(!result.out.contains("--prefix"), "a tool's help lists only its own options");
+}
+
+void CliTest::helpIsTrueAndTidy()
+{
+    QList<QStringList> calls{{"--help"}};
+    for (const CatalogueEntry &tool : toolCatalogue())
+        calls.append({tool.shortName.toString(), "--help"});
+    for (const QStringList &call : calls) {
+        const CliRun result = run(call);
+        QCOMPARE(result.exitCode, 0);
+        for (const QByteArray &line : result.out.split('\n'))
+            QVERIFY2(QString::fromUtf8(line).size() <= 80, line.constData());
+        // The example: input, call and output each under its own heading.
+        if (call.size() == 2) {
+            QVERIFY2(result.out.contains("\n  input:\n") && result.out.contains("\n  call:\n      lexiweave-cli ")
+                         && result.out.contains("\n  output:\n"),
+                     result.out.constData());
+            QVERIFY2(result.out.simplified().contains("final line break of the input ends its last line"),
+                     result.out.constData());
+        }
+    }
+    // Numbers and plain words as a shell takes them, unquoted.
+    QVERIFY(run({"break-every", "--help"}).out.contains("lexiweave-cli break-every --every 3\n"));
+    QVERIFY(run({"column", "--help"}).out.simplified().contains("quotes are not understood"));
+    QVERIFY(!run({"dedupe", "--help"}).out.contains("sorted through temporary files"));
+    const CliRun count = run({"count"}, "a\nb\n");
+    QVERIFY(count.out.contains("Number Of Lines : 2\n"));
 }
 
 void CliTest::largeInput()

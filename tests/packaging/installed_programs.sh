@@ -37,6 +37,10 @@ complete_line() {
 [[ -f $usr/share/zsh/vendor-completions/_lexiweave-cli && -f $usr/share/fish/vendor_completions.d/lexiweave-cli.fish ]] \
   || fail "no zsh or fish completion"
 
+# The manual page renders at 80 columns without a warning.
+warnings=$(MANWIDTH=80 man --warnings -l "$usr/share/man/man1/lexiweave-cli.1.gz" 2>&1 >/dev/null)
+[[ -z $warnings ]] || fail "man page: $warnings"
+
 desktop-file-validate "$usr"/share/applications/*.desktop || fail "desktop entry"
 appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml > /dev/null || fail "AppStream metadata"
 echo "1 passed, 0 failed"
