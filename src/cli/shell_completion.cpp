@@ -60,7 +60,7 @@ QString bashScript()
             continue;
         const QString pattern = spellings({option}).join(u'|');
         if (takesFile(option))
-            valueCases += QStringLiteral("        %1) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n").arg(pattern);
+            valueCases += QStringLiteral("        %1) _lexiweave_cli_files; return ;;\n").arg(pattern);
         else if (const QStringList values = valuesOf(option); !values.isEmpty())
             valueCases += QStringLiteral("        %1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); return ;;\n")
                               .arg(pattern, values.join(u' '));
@@ -77,13 +77,26 @@ QString bashScript()
     }
 
     return QStringLiteral(R"(# bash completion for lexiweave-cli
+# File names one a line, each one word however many spaces, quotes or $ it
+# holds: bash quotes them as file names.
+_lexiweave_cli_files()
+{
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+}
 _lexiweave_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} tool='' i
+    # --opt=value reaches us as three words: --opt, = and the value.
+    if [[ $cur == = ]]; then
+        cur=''
+    elif [[ $prev == = ]]; then
+        prev=${COMP_WORDS[COMP_CWORD-2]}
+    fi
     # The tool is the first word that is neither an option nor an option's value.
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            %1) ((i++)) ;;
+            %1) [[ ${COMP_WORDS[i+1]} == = ]] && ((i++)); ((i++)) ;;
             -*) ;;
             *) tool=${COMP_WORDS[i]}; break ;;
         esac
@@ -101,7 +114,7 @@ _lexiweave_cli()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     else
-        COMPREPLY=($(compgen -f -- "$cur"))
+        _lexiweave_cli_files
     fi
 }
 complete -o filenames -F _lexiweave_cli lexiweave-cli
@@ -145,7 +158,8 @@ QString fishScript()
 QString zshSpec(const ToolOption &option)
 {
     QString description = option.description.toString();
-    description.replace(u'[', u'(').replace(u']', u')').replace(u'\'', u'`').replace(u':', u';');
+    // Inside the spec's single quotes a quote is closed, escaped and opened again.
+    description.replace(u'[', u'(').replace(u']', u')').replace(u':', u';').replace(u'\'', QStringLiteral("'\\''"));
     QString action;
     if (takesFile(option))
         action = QStringLiteral(":file:_files");
