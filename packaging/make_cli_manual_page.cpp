@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace lexiweave;
@@ -23,12 +24,13 @@ QString roff(QStringView text)
     return escaped;
 }
 
-QString linesOf(QStringView text)
+// Lines shown as they are, indented under their heading.
+QString exampleBlock(QStringView heading, QStringView lines)
 {
-    QString lines;
-    for (QStringView line : text.split(u'\n'))
-        lines += roff(line) + u'\n';
-    return lines;
+    QString block = QStringLiteral(".IP\n") + roff(heading) + QStringLiteral("\n.in +4n\n.EX\n");
+    for (QStringView line : lines.split(u'\n'))
+        block += roff(line) + u'\n';
+    return block + QStringLiteral(".EE\n.in\n");
 }
 
 QString toolSection(const CatalogueEntry &tool)
@@ -37,17 +39,13 @@ QString toolSection(const CatalogueEntry &tool)
     // The synopsis alternates bold words and italic values:
     // .BI "column \-\-delimiter " "TEXT" " \-\-column " "N"
     QStringList synopsis{roff(tool.shortName)};
-    QString call = QStringLiteral("lexiweave\\-cli ") + roff(tool.shortName);
-    const QStringList asked = tool.promptOptionNames();
-    for (const QCommandLineOption &option : toolOptions(tool)) {
-        const QString name = option.names().constLast();
-        const qsizetype answer = asked.indexOf(name);
-        if (answer < 0 && name != u"second")
+    for (const ToolOption &option : toolOptions(tool)) {
+        const bool asked = std::any_of(tool.options.asked.begin(), tool.options.asked.end(),
+                                       [&](const ToolOption &question) { return question.name == option.name; });
+        if (!asked && !(tool.asksForSecondText && option.name == u"second"))
             continue;
-        synopsis.last() += QStringLiteral(" \\-\\-%1 ").arg(roff(name));
-        synopsis << roff(option.valueName()) << QString();
-        call += answer >= 0 ? QStringLiteral(" \\-\\-%1 '%2'").arg(roff(name), roff(manual.example.answers[answer]))
-                            : QStringLiteral(" \\-\\-second second.txt");
+        synopsis.last() += QStringLiteral(" \\-\\-%1 ").arg(roff(option.name));
+        synopsis << roff(option.valueName) << QString();
     }
     QString heading = synopsis.size() == 1 ? QStringLiteral(".B ") + synopsis.first() : QStringLiteral(".BI");
     if (synopsis.size() > 1) {
@@ -55,12 +53,12 @@ QString toolSection(const CatalogueEntry &tool)
         for (const QString &part : synopsis)
             heading += QStringLiteral(" \"") + part + u'"';
     }
-    QString section = QStringLiteral(".TP\n") + heading + u'\n' + roff(tool.name) + QStringLiteral(".\n") + roff(manual.does)
-        + QStringLiteral("\n.IP\nExample:\n.nf\n");
+    QString section = QStringLiteral(".TP\n") + heading + u'\n' + roff(tool.name) + QStringLiteral(".\n") + roff(toolDoes(tool))
+        + QStringLiteral("\n.IP\nExample:\n");
     if (tool.asksForSecondText)
-        section += QStringLiteral("second.txt:\n") + linesOf(manual.example.secondText);
-    section += QStringLiteral("input:\n") + linesOf(manual.example.before);
-    return section + call + QStringLiteral(":\n") + linesOf(manual.example.after) + QStringLiteral(".fi\n");
+        section += exampleBlock(u"second.txt:", manual.example.secondText);
+    return section + exampleBlock(u"input:", manual.example.before) + exampleBlock(u"call:", exampleCall(tool))
+        + exampleBlock(u"output:", manual.example.after);
 }
 
 } // namespace

@@ -17,6 +17,8 @@ test_packages=(
   cups cups-filters poppler-utils                         # the print test's private print server
   time icu-devtools                                       # bench/side_by_side.sh: /usr/bin/time, uconv
   parallel                                                # the command line's test with GNU parallel --pipe
+  zsh fish                                                # the completion tests drive each shell's own completion
+  man-db groff-base                                       # the manual page test renders the page with warnings on
   dpkg-dev lintian desktop-file-utils appstream           # the package and its checks
   clang libclang-rt-14-dev llvm                           # the fuzz targets; llvm symbolizes their findings
 )

@@ -5,6 +5,7 @@
 #include "ui/clipboard.h"
 #include "common/error_report.h"
 #include "common/failure.h"
+#include "common/shown_names.h"
 #include "common/text_files.h"
 #include "ui/printer.h"
 #include "ui/text_box.h"
@@ -22,7 +23,7 @@ const QString textFileFilter = QStringLiteral("Text Files (*.txt)|*.txt|All File
 QString readChosenTextFile(const QString &path)
 {
     if (!FileExists(path))
-        throw Failure(QStringLiteral("File not found: \"%1\"").arg(path));
+        throw Failure(QStringLiteral("File not found: \"%1\"").arg(shownFileName(path)));
     return ReadTextFile(path);
 }
 

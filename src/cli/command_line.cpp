@@ -1,242 +1,195 @@
 #include "cli/command_line.h"
 
+#include "cli/option_parser.h"
+#include "cli/tool_suggestion.h"
 #include "common/failure.h"
 #include "textio/memory_budget.h"
 #include "textio/native_arguments.h"
-#include "tools/accent_tool.h"
-#include "tools/line_tools.h"
 #include "tools/number_conversion.h"
 #include "tools/tool_manual.h"
 
 #include <QCommandLineParser>
 
+// Each option names only what it has; GCC 12 warns of the members a
+// designated initializer leaves to their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace lexiweave {
 
 namespace {
 
-struct AnswerOption
-{
-    QStringView name;
-    QStringView valueName;
-    QStringView description;
-    bool required;                  // the tool does nothing useful without it
-    std::optional<qint32> smallest; // a whole number of at least this
+constexpr OptionChoice encodings[] = {
+    {u"auto", u"auto"},         {u"utf-8", u"utf-8"},       {u"utf8", u"utf-8"},
+    {u"utf-16le", u"utf-16le"}, {u"utf-16be", u"utf-16be"}, {u"windows-1252", u"windows-1252"},
+    {u"cp1252", u"windows-1252"},
 };
+constexpr OptionChoice lineBreakStyles[] = {{u"lf", u"lf"}, {u"crlf", u"crlf"}};
+constexpr OptionChoice shells[] = {{u"bash", u"bash"}, {u"zsh", u"zsh"}, {u"fish", u"fish"}};
 
-// Every option that answers a tool's prompt; the catalogue says which tool
-// asks which. Values are handed to the tool exactly as typed.
-constexpr AnswerOption answerOptions[] = {
-    {u"prefix", u"TEXT", u"Text added before each line.", false, {}},
-    {u"suffix", u"TEXT", u"Text added after each line.", false, {}},
-    {u"after", u"TEXT", u"Add a line break after each occurrence of this text.", true, {}},
-    {u"every", u"N", u"Add a line break after every N characters (1 or more).", true, 1},
-    {u"delimiter", u"TEXT", u"The text that separates the columns.", true, {}},
-    {u"column", u"N", u"The column to extract; columns count from 0.", true, 0},
-    {u"to", u"upper|lower", u"The letter case to convert to.", true, {}},
-    {u"containing", u"TEXT", u"Remove every line that contains this text.", true, {}},
-};
-
-const QString secondOption = QStringLiteral("second");
-const QString outputOption = QStringLiteral("output");
-const QString inPlaceOption = QStringLiteral("in-place");
-const QString lineBreaksOption = QStringLiteral("line-breaks");
-const QString encodingOption = QStringLiteral("encoding");
-const QString exactOption = QStringLiteral("exact");
-const QString partialOption = QStringLiteral("partial");
-const QString debugOption = QStringLiteral("debug");
-const QString quietOption = QStringLiteral("quiet");
-const QString listOption = QStringLiteral("list");
-const QString helpOption = QStringLiteral("help");
-const QString versionOption = QStringLiteral("version");
-const QString completionOption = QStringLiteral("completion");
-const QString converterTimeoutOption = QStringLiteral("converter-timeout");
-const QString memoryOption = QStringLiteral("memory");
-
-QCommandLineOption optionFor(const AnswerOption &option)
-{
-    return QCommandLineOption(option.name.toString(), option.description.toString(), option.valueName.toString());
-}
-
-QCommandLineOption secondTextOption()
-{
-    return QCommandLineOption(secondOption, QStringLiteral("Read the second text from FILE ('-' is standard input)."),
-                              QStringLiteral("FILE"));
-}
-
-QCommandLineOption converterTimeout()
-{
-    return QCommandLineOption(converterTimeoutOption,
-                              QStringLiteral("With --exact: end the accent converter program and fail when it runs "
-                                             "longer than SECONDS (by default it may take as long as it needs)."),
-                              QStringLiteral("SECONDS"));
-}
-
-bool runsTheConverter(const CatalogueEntry &tool)
-{
-    return tool.traits.runsConverter;
-}
-
-QCommandLineOption memoryBudgetOption()
-{
-    return QCommandLineOption(memoryOption,
-                              QStringLiteral("Hold at most about SIZE bytes of text (suffix K, M or G): a larger "
-                                             "input is sorted through temporary files in $TMPDIR. By default a "
-                                             "quarter of the machine's memory, or of the process's memory limit if less."),
-                              QStringLiteral("SIZE"));
-}
-
-bool spillsBeyondMemory(const CatalogueEntry &tool)
-{
-    return tool.traits.beyondMemory != BeyondMemory::HeldWhole;
-}
+constexpr ToolOption outputOption{
+    .name = u"output", .valueName = u"FILE",
+    .description = u"Write the result to FILE instead of standard output ('-' is standard output). A regular file "
+                   u"is replaced only by a successful run; a pipe or device is written into.",
+    .letter = u'o'};
+constexpr ToolOption inPlaceOption{
+    .name = u"in-place",
+    .description = u"Run the tool on each FILE on its own and replace it with its result, in its own encoding and "
+                   u"line breaks; a FILE that fails stays as it was and the others are done.",
+    .letter = u'i'};
+constexpr ToolOption encodingOption{
+    .name = u"encoding", .valueName = u"NAME",
+    .description = u"How input is read: auto (UTF-16 after its mark, else UTF-8, else Windows-1252), utf-8, "
+                   u"utf-16le, utf-16be or windows-1252.",
+    .choices = encodings};
+constexpr ToolOption lineBreaksOption{
+    .name = u"line-breaks", .valueName = u"lf|crlf",
+    .description = u"Line breaks of the result; by default those of the input's first line break (LF when it has "
+                   u"none).",
+    .choices = lineBreakStyles};
+constexpr ToolOption exactOption{
+    .name = u"exact",
+    .description = u"The window's result exactly: no final line break added or taken off, its message for empty "
+                   u"input, a left-out option answers as Cancel."};
+constexpr ToolOption partialOption{
+    .name = u"partial", .description = u"Write what the tool wrote to FILE even when it reported a problem."};
+constexpr ToolOption quietOption{.name = u"quiet", .description = u"Say nothing when a file is read as Windows-1252."};
+constexpr ToolOption debugOption{.name = u"debug",
+                                 .description = u"Name the procedure and step of a problem, for support."};
+constexpr ToolOption helpOption{.name = u"help", .description = u"Show this help.", .letter = u'h'};
+constexpr ToolOption listOption{.name = u"list", .description = u"List the tools."};
+constexpr ToolOption versionOption{.name = u"version", .description = u"Show the version."};
+constexpr ToolOption completionOption{.name = u"completion", .valueName = u"bash|zsh|fish",
+                                      .description = u"Print the completion script of a shell.", .choices = shells};
+constexpr ToolOption secondOption{.name = u"second", .valueName = u"FILE",
+                                  .description = u"Read the second text from FILE ('-' is standard input)."};
+constexpr ToolOption converterTimeoutOption{
+    .name = u"converter-timeout", .valueName = u"SECONDS",
+    .description = u"With --exact: end the accent converter program and fail when it runs longer than SECONDS (by "
+                   u"default it may take as long as it needs).",
+    .minimum = 1};
+constexpr ToolOption memoryOption{
+    .name = u"memory", .valueName = u"SIZE",
+    .description = u"Hold at most about SIZE of text, as sort -S takes it: a number of KiB, or with the suffix % "
+                   u"(of the memory), b, K, M, G or T. A larger input is worked on through temporary files in "
+                   u"$TMPDIR. By default a quarter of the memory, or of the process's or its control group's "
+                   u"limit if less."};
 
 // The options every tool takes.
-QList<QCommandLineOption> commonOptions()
+QList<ToolOption> commonOptions()
 {
-    return {
-        QCommandLineOption({QStringLiteral("o"), outputOption},
-                           QStringLiteral("Write the result to FILE instead of standard output ('-' is standard "
-                                          "output). A regular file is replaced only by a successful run; a pipe "
-                                          "or device is written into."),
-                           QStringLiteral("FILE")),
-        QCommandLineOption({QStringLiteral("i"), inPlaceOption},
-                           QStringLiteral("Run the tool on each FILE on its own and replace it with its result, "
-                                          "in its own encoding and line breaks.")),
-        QCommandLineOption(encodingOption,
-                           QStringLiteral("How input is read: auto (UTF-16 after its mark, else UTF-8, else "
-                                          "Windows-1252), utf-8, utf-16le, utf-16be or windows-1252."),
-                           QStringLiteral("NAME")),
-        QCommandLineOption(lineBreaksOption,
-                           QStringLiteral("Line breaks of the result; by default those of the input's first line "
-                                          "break (LF when it has none)."),
-                           QStringLiteral("lf|crlf")),
-        QCommandLineOption(exactOption,
-                           QStringLiteral("The window's result exactly: no final line break added or taken off, "
-                                          "its message for empty input, a left-out option answers as Cancel.")),
-        QCommandLineOption(partialOption,
-                           QStringLiteral("Write what the tool wrote to FILE even when it reported a problem.")),
-        QCommandLineOption(quietOption, QStringLiteral("Say nothing when a file is read as Windows-1252.")),
-        QCommandLineOption(debugOption, QStringLiteral("Name the procedure and step of a problem, for support.")),
-        QCommandLineOption({QStringLiteral("h"), helpOption}, QStringLiteral("Show this help.")),
-    };
+    return {outputOption, inPlaceOption, encodingOption, lineBreaksOption, exactOption,
+            partialOption, quietOption,  debugOption,    helpOption};
 }
 
-const AnswerOption *findAnswerOption(QStringView name)
+QString spelled(const ToolOption &option)
 {
-    for (const AnswerOption &option : answerOptions) {
-        if (option.name == name)
-            return &option;
+    return QStringLiteral("--") + option.name.toString();
+}
+
+QString tryLine(const CatalogueEntry *tool)
+{
+    const QString call = tool ? QStringLiteral("lexiweave-cli ") + tool->shortName.toString() : QStringLiteral("lexiweave-cli");
+    return QStringLiteral("Try '%1 --help' for more information.").arg(call);
+}
+
+CommandLineRequest usageError(const QString &reason, const CatalogueEntry *tool = nullptr)
+{
+    CommandLineRequest request;
+    request.action = CommandLineRequest::Action::UsageError;
+    request.tool = tool;
+    request.usageError = usageErrorText(reason, tool);
+    return request;
+}
+
+// The choice a value names, in any letter case; nullptr for none.
+const OptionChoice *choiceNamed(const ToolOption &option, const QString &value)
+{
+    for (const OptionChoice &choice : option.choices) {
+        if (value.compare(choice.typed, Qt::CaseInsensitive) == 0)
+            return &choice;
     }
     return nullptr;
 }
 
-// The help text of a parser, under our own usage line (Qt's puts options first).
-QString helpBelow(const QString &usage, const QCommandLineParser &parser)
+// getopt's words for a value an option does not take, and what it takes,
+// the synonyms of one choice on one line as argmatch lists them.
+QString invalidArgument(const ToolOption &option, const QString &value)
 {
-    const QString text = parser.helpText();
-    return usage + u'\n' + text.sliced(text.indexOf(u'\n') + 1);
+    QString text = QStringLiteral("invalid argument '%1' for '%2'\n").arg(shownName(value), spelled(option));
+    if (option.choices.empty())
+        return text + QStringLiteral("Valid arguments are whole numbers of %1 or more.").arg(*option.minimum);
+    text += QStringLiteral("Valid arguments are:");
+    QStringView answer;
+    for (const OptionChoice &choice : option.choices) {
+        text += choice.answer == answer ? QStringLiteral(", '%1'").arg(choice.typed)
+                                        : QStringLiteral("\n  - '%1'").arg(choice.typed);
+        answer = choice.answer;
+    }
+    return text;
 }
 
-CommandLineRequest usageError(const QString &reason)
+// The whole number an option's value names, by the window's conversion.
+std::optional<qint32> wholeNumber(const QString &value)
 {
-    CommandLineRequest request;
-    request.action = CommandLineRequest::Action::UsageError;
-    request.usageError = reason;
-    return request;
-}
-
-// The encoding a name asks for: none for "auto" (the window's rules), and
-// false when the name is unknown.
-bool encodingNamed(const QString &name, std::optional<TextEncoding> &encoding)
-{
-    const QString lower = name.toLower();
-    if (lower == u"auto")
-        encoding = std::nullopt;
-    else if (lower == u"utf-8" || lower == u"utf8")
-        encoding = TextEncoding::Utf8;
-    else if (lower == u"utf-16le")
-        encoding = TextEncoding::Utf16LowByteFirst;
-    else if (lower == u"utf-16be")
-        encoding = TextEncoding::Utf16HighByteFirst;
-    else if (lower == u"windows-1252" || lower == u"cp1252")
-        encoding = TextEncoding::Windows1252;
-    else
-        return false;
-    return true;
+    try {
+        return convertToWholeNumber(answerText(value));
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
 }
 
 // Why the tool's answers cannot be used, checked before anything is read or
 // written; empty when they can. Only without --exact: there a left-out
 // option is a Cancel, as in the window.
-QString problemWithAnswers(const CatalogueEntry &tool, const QCommandLineParser &parser)
+QString problemWithAnswers(const CatalogueEntry &tool, const ParsedOptions &parsed)
 {
-    const QStringList asked = tool.promptOptionNames();
-    if (tool.shortName == u"prefix-suffix" && !parser.isSet(QStringLiteral("prefix"))
-        && !parser.isSet(QStringLiteral("suffix")))
-        return QStringLiteral("prefix-suffix needs --prefix TEXT, --suffix TEXT or both");
-    for (const QString &name : asked) {
-        const AnswerOption &option = *findAnswerOption(name);
-        const QString value = parser.value(name);
-        if (option.required && value.isEmpty())
-            return QStringLiteral("%1 needs --%2 %3").arg(tool.shortName, name, option.valueName);
-        if (!option.smallest)
-            continue;
-        qint32 number = 0;
-        try {
-            number = convertToWholeNumber(answerText(value));
-        } catch (const Failure &) {
-            return QStringLiteral("--%1 takes a whole number, not '%2'").arg(name, shownName(value));
-        }
-        if (number < *option.smallest)
-            return QStringLiteral("--%1 takes a whole number of %2 or more, not '%3'")
-                .arg(name, QString::number(*option.smallest), shownName(value));
+    const ToolOptions &options = tool.options;
+    if (options.atLeastOne && std::none_of(options.asked.begin(), options.asked.end(),
+                                           [&](const ToolOption &option) { return parsed.isSet(option.name.toString()); })) {
+        QStringList spellings;
+        for (const ToolOption &option : options.asked)
+            spellings.append(spelled(option) + u' ' + option.valueName.toString());
+        return QStringLiteral("%1 needs %2 or both").arg(tool.shortName, spellings.join(QStringLiteral(", ")));
     }
-    if (tool.asksForSecondText && !parser.isSet(secondOption))
-        return QStringLiteral("%1 needs --second FILE").arg(tool.shortName);
+    for (const ToolOption &option : options.asked) {
+        const QString value = parsed.value(option.name.toString());
+        if (option.required && value.isEmpty())
+            return QStringLiteral("%1 needs %2 %3").arg(tool.shortName, spelled(option), option.valueName);
+        if (!option.minimum)
+            continue;
+        const std::optional<qint32> number = wholeNumber(value);
+        if (!number || *number < *option.minimum)
+            return invalidArgument(option, value);
+    }
+    if (tool.asksForSecondText && !parsed.isSet(secondOption.name.toString()))
+        return QStringLiteral("%1 needs %2 FILE").arg(tool.shortName, spelled(secondOption));
     return QString();
 }
 
-} // namespace
-
-QList<QCommandLineOption> toolOptions(const CatalogueEntry &tool)
+TextEncoding encodingOf(QStringView answer)
 {
-    QList<QCommandLineOption> options;
-    for (const QString &name : tool.promptOptionNames())
-        options.append(optionFor(*findAnswerOption(name)));
-    if (tool.asksForSecondText)
-        options.append(secondTextOption());
-    if (runsTheConverter(tool))
-        options.append(converterTimeout());
-    if (spillsBeyondMemory(tool))
-        options.append(memoryBudgetOption());
-    return options + commonOptions();
+    if (answer == u"utf-16le")
+        return TextEncoding::Utf16LowByteFirst;
+    if (answer == u"utf-16be")
+        return TextEncoding::Utf16HighByteFirst;
+    if (answer == u"windows-1252")
+        return TextEncoding::Windows1252;
+    return TextEncoding::Utf8;
 }
 
-QList<QCommandLineOption> generalOptions()
-{
-    return QList<QCommandLineOption>{QCommandLineOption(listOption, QStringLiteral("List the tools.")),
-                                     QCommandLineOption(versionOption, QStringLiteral("Show the version.")),
-                                     QCommandLineOption(completionOption,
-                                                        QStringLiteral("Print the completion script of a shell."),
-                                                        QStringLiteral("bash|zsh|fish")),
-                                     QCommandLineOption({QStringLiteral("h"), helpOption},
-                                                        QStringLiteral("Show this help."))};
-}
-
-QString usageLine()
-{
-    return QStringLiteral("Usage: lexiweave-cli TOOL [OPTIONS] [FILE...]");
-}
-
-QString generalHelpText()
+// The help text of these options under our own usage line and description
+// (Qt's puts options first, and does not wrap a description).
+QString helpText(const QString &usage, const QString &description, const QList<ToolOption> &options)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Reshapes text with one of Lexiweave's tools. FILEs are read as one text, in order; none or\n"
-                       "'-' reads standard input. The result goes to standard output.\n"
-                       "'lexiweave-cli TOOL --help' shows a tool's options."));
-    parser.addOptions(generalOptions().mid(0, 3) + commonOptions());
-    return helpBelow(usageLine(), parser) + u'\n' + toolListText();
+    for (const ToolOption &option : options) {
+        QStringList names{option.name.toString()};
+        if (option.letter)
+            names.prepend(QString(QChar(option.letter)));
+        parser.addOption(QCommandLineOption(names, option.description.toString(), option.valueName.toString()));
+    }
+    const QString text = parser.helpText();
+    return usage + u'\n' + description + u'\n' + text.sliced(text.indexOf(u"\nOptions:") + 1);
 }
 
 // A paragraph broken into lines of at most 79 characters at its spaces.
@@ -253,7 +206,16 @@ QString wrapped(QStringView paragraph)
     return text + line;
 }
 
-// The lines of an example, indented under their heading.
+// A word as a shell takes it: single-quoted only where it needs quotes.
+QString shellWord(const QString &text)
+{
+    const bool plain = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c.unicode() < 128 && c.isLetterOrNumber()) || QStringView(u",._/+-=:@%").contains(c);
+    });
+    return plain ? text : u'\'' + QString(text).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+// The lines of an example under their heading, each on its own line.
 QString exampleLines(QStringView heading, QStringView lines)
 {
     QString text = QStringLiteral("  %1\n").arg(heading);
@@ -262,29 +224,99 @@ QString exampleLines(QStringView heading, QStringView lines)
     return text;
 }
 
-// What the tool does, in the manual's words, and its example as a call.
+// What the tool does, in the manual's words, and its example.
 QString toolDescription(const CatalogueEntry &tool)
 {
     const ToolManual &manual = toolManual(tool);
-    QString call = QStringLiteral("lexiweave-cli ") + tool.shortName.toString();
-    const QStringList options = tool.promptOptionNames();
-    for (qsizetype i = 0; i < options.size(); ++i)
-        call += QStringLiteral(" --%1 '%2'").arg(options[i], manual.example.answers[i]);
-    QString text = tool.name.toString() + QStringLiteral("\n\n") + wrapped(manual.does)
-        + QStringLiteral("\n\nExample:\n");
-    if (tool.asksForSecondText) {
-        call += QStringLiteral(" --second second.txt");
+    QString text = tool.name.toString() + QStringLiteral("\n\n") + wrapped(toolDoes(tool)) + QStringLiteral("\n\nExample:\n");
+    if (tool.asksForSecondText)
         text += exampleLines(u"second.txt:", manual.example.secondText);
+    return text + exampleLines(u"input:", manual.example.before) + QStringLiteral("  call:\n      ")
+        + exampleCall(tool) + u'\n' + exampleLines(u"output:", manual.example.after);
+}
+
+} // namespace
+
+QList<ToolOption> toolOptions(const CatalogueEntry &tool)
+{
+    QList<ToolOption> options(tool.options.asked.begin(), tool.options.asked.end());
+    if (tool.asksForSecondText)
+        options.append(secondOption);
+    if (tool.traits.runsConverter)
+        options.append(converterTimeoutOption);
+    if (tool.traits.beyondMemory != BeyondMemory::HeldWhole)
+        options.append(memoryOption);
+    return options + commonOptions();
+}
+
+// What options given before the tool's name are read against.
+QList<ToolOption> allOptions()
+{
+    QList<ToolOption> all = generalOptions();
+    for (const CatalogueEntry &tool : toolCatalogue()) {
+        for (const ToolOption &option : toolOptions(tool)) {
+            if (std::none_of(all.begin(), all.end(), [&](const ToolOption &seen) { return seen.name == option.name; }))
+                all.append(option);
+        }
     }
-    return text + exampleLines(u"input:", manual.example.before) + exampleLines(call + u':', manual.example.after);
+    return all;
+}
+
+QList<ToolOption> generalOptions()
+{
+    return {listOption, versionOption, completionOption, helpOption};
+}
+
+QStringList spellingsOf(const ToolOption &option)
+{
+    QStringList spellings;
+    if (option.letter)
+        spellings.append(QStringLiteral("-") + QChar(option.letter));
+    return spellings << spelled(option);
+}
+
+QString usageLine()
+{
+    return QStringLiteral("Usage: lexiweave-cli TOOL [OPTIONS] [FILE...]");
+}
+
+QString usageErrorText(const QString &reason, const CatalogueEntry *tool)
+{
+    return QStringLiteral("lexiweave-cli: ") + reason + u'\n' + tryLine(tool);
+}
+
+QString generalHelpText()
+{
+    const QString description = wrapped(
+        u"Reshapes text with one of Lexiweave's tools. FILEs are read as one text, in order; none or '-' reads "
+        u"standard input. The result goes to standard output. 'lexiweave-cli TOOL --help' shows a tool's options.");
+    return helpText(usageLine(), description + u'\n', generalOptions().mid(0, 3) + commonOptions()) + u'\n'
+        + toolListText();
+}
+
+QString toolDoes(const CatalogueEntry &tool)
+{
+    return toolManual(tool).does.toString()
+        + QStringLiteral(" Without --exact a final line break of the input ends its last line and starts no empty "
+                         "one.");
+}
+
+QString exampleCall(const CatalogueEntry &tool)
+{
+    const ToolManual &manual = toolManual(tool);
+    QString call = QStringLiteral("lexiweave-cli ") + tool.shortName.toString();
+    const std::span<const ToolOption> asked = tool.options.asked;
+    for (size_t i = 0; i < asked.size(); ++i)
+        call += u' ' + spelled(asked[i]) + u' ' + shellWord(manual.example.answers[i].toString());
+    if (tool.asksForSecondText)
+        call += u' ' + spelled(secondOption) + QStringLiteral(" second.txt");
+    return call;
 }
 
 QString toolHelpText(const CatalogueEntry &tool)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(toolDescription(tool));
-    parser.addOptions(toolOptions(tool));
-    return helpBelow(QStringLiteral("Usage: lexiweave-cli %1 [OPTIONS] [FILE...]").arg(tool.shortName), parser);
+    return helpText(QStringLiteral("Usage: lexiweave-cli %1 [OPTIONS] [FILE...]").arg(tool.shortName),
+                    toolDescription(tool), toolOptions(tool));
 }
 
 QString toolListText()
@@ -297,126 +329,124 @@ QString toolListText()
 
 CommandLineRequest parseCommandLine(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const AnswerOption &option : answerOptions)
-        parser.addOption(optionFor(option));
-    parser.addOption(secondTextOption());
-    parser.addOption(converterTimeout());
-    parser.addOption(memoryBudgetOption());
-    parser.addOptions(generalOptions().mid(0, 3) + commonOptions());
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
-
-    QStringList positional = parser.positionalArguments();
-    CommandLineRequest request;
-    if (!positional.isEmpty()) {
-        request.tool = findToolByShortName(positional.first());
-        if (!request.tool)
-            return usageError(
-                QStringLiteral("unknown tool '%1' (see 'lexiweave-cli --list')").arg(shownName(positional.first())));
-        positional.removeFirst();
+    const CatalogueEntry *named = nullptr;
+    const ParsedOptions parsed =
+        parseOptions(arguments.mid(1), allOptions(), [&](const QString &name) -> std::optional<QList<ToolOption>> {
+            named = findToolByShortName(name);
+            if (!named)
+                return std::nullopt;
+            return toolOptions(*named);
+        });
+    if (!parsed.error.isEmpty())
+        return usageError(parsed.error, named);
+    if (!parsed.operands.isEmpty() && !named) {
+        const QString name = parsed.operands.first();
+        if (const CatalogueEntry *meant = toolMeantBy(name))
+            return usageError(QStringLiteral("unknown tool '%1'; did you mean '%2'?").arg(shownName(name), meant->shortName));
+        return usageError(QStringLiteral("unknown tool '%1' (see 'lexiweave-cli --list')").arg(shownName(name)));
     }
 
-    if (parser.isSet(helpOption)) {
+    CommandLineRequest request;
+    request.tool = named;
+    if (parsed.isSet(helpOption.name.toString())) {
         request.action = CommandLineRequest::Action::ShowHelp;
         return request;
     }
-    if (parser.isSet(versionOption)) {
+    if (parsed.isSet(versionOption.name.toString())) {
         request.action = CommandLineRequest::Action::ShowVersion;
         return request;
     }
-    if (parser.isSet(listOption)) {
+    if (parsed.isSet(listOption.name.toString())) {
         request.action = CommandLineRequest::Action::ShowList;
         return request;
     }
-    if (parser.isSet(completionOption)) {
-        request.shell = parser.value(completionOption);
-        if (request.shell != u"bash" && request.shell != u"zsh" && request.shell != u"fish")
-            return usageError(QStringLiteral("--completion takes bash, zsh or fish, not '%1'").arg(request.shell));
+    if (parsed.isSet(completionOption.name.toString())) {
+        const QString shell = parsed.value(completionOption.name.toString());
+        const OptionChoice *choice = choiceNamed(completionOption, shell);
+        if (!choice)
+            return usageError(invalidArgument(completionOption, shell));
+        request.shell = choice->answer.toString();
         request.action = CommandLineRequest::Action::ShowCompletion;
         return request;
     }
-    if (!request.tool)
-        return usageError(QStringLiteral("no tool named"));
-
-    const CatalogueEntry &tool = *request.tool;
-    const QStringList asked = tool.promptOptionNames();
-    for (const AnswerOption &option : answerOptions) {
-        const QString name = option.name.toString();
-        if (parser.isSet(name) && !asked.contains(name))
-            return usageError(QStringLiteral("%1 takes no --%2").arg(tool.shortName, name));
+    if (!named) {
+        request.action = CommandLineRequest::Action::UsageError;
+        request.usageError = usageLine() + u'\n' + tryLine(nullptr);
+        return request;
     }
-    if (parser.isSet(secondOption) && !tool.asksForSecondText)
-        return usageError(QStringLiteral("%1 takes no --%2").arg(tool.shortName, secondOption));
-    if (parser.isSet(converterTimeoutOption)) {
-        if (!runsTheConverter(tool))
-            return usageError(QStringLiteral("%1 takes no --%2").arg(tool.shortName, converterTimeoutOption));
+
+    const CatalogueEntry &tool = *named;
+    // Each option's value, by its name.
+    const auto value = [&](const ToolOption &option) { return parsed.value(option.name.toString()); };
+    const auto isSet = [&](const ToolOption &option) { return parsed.isSet(option.name.toString()); };
+    if (isSet(converterTimeoutOption)) {
         bool isNumber = false;
-        const uint seconds = parser.value(converterTimeoutOption).toUInt(&isNumber);
+        const uint seconds = value(converterTimeoutOption).toUInt(&isNumber);
         if (!isNumber || seconds == 0)
-            return usageError(QStringLiteral("--%1 takes a whole number of seconds above 0, not '%2'")
-                                  .arg(converterTimeoutOption, shownName(parser.value(converterTimeoutOption))));
+            return usageError(invalidArgument(converterTimeoutOption, value(converterTimeoutOption)), named);
         request.converterTimeLimit = std::chrono::seconds(seconds);
     }
-
-    if (parser.isSet(memoryOption)) {
-        if (!spillsBeyondMemory(tool))
-            return usageError(QStringLiteral("%1 takes no --%2").arg(tool.shortName, memoryOption));
-        request.memoryBudget = memorySizeNamed(parser.value(memoryOption));
+    if (isSet(memoryOption)) {
+        request.memoryBudget = memorySizeNamed(value(memoryOption));
         if (!request.memoryBudget)
-            return usageError(QStringLiteral("--%1 takes a size above 0 such as 512K, 100M or 2G, not '%2'")
-                                  .arg(memoryOption, shownName(parser.value(memoryOption))));
+            return usageError(QStringLiteral("invalid argument '%1' for '%2'\nValid arguments are sizes above 0 such "
+                                             "as 512K, 100M, 1.5G or 10%.")
+                                  .arg(shownName(value(memoryOption)), spelled(memoryOption)),
+                              named);
     }
 
-    request.exact = parser.isSet(exactOption);
+    request.exact = isSet(exactOption);
     if (request.converterTimeLimit && !request.exact)
-        return usageError(QStringLiteral("--%1 needs --exact: only then is the converter program run")
-                              .arg(converterTimeoutOption));
+        return usageError(QStringLiteral("%1 needs %2: only then is the converter program run")
+                              .arg(spelled(converterTimeoutOption), spelled(exactOption)),
+                          named);
     if (!request.exact) {
-        if (const QString problem = problemWithAnswers(tool, parser); !problem.isEmpty())
-            return usageError(problem);
+        if (const QString problem = problemWithAnswers(tool, parsed); !problem.isEmpty())
+            return usageError(problem, named);
     }
     // An option left out answers as Cancel does: with the empty text.
-    for (const QString &name : asked) {
-        QString answer = answerText(parser.value(name));
-        if (name == u"to" && parser.isSet(name)) {
-            answer = answer.toUpper();
-            if (answer != u"UPPER" && answer != u"LOWER")
-                return usageError(QStringLiteral("--to takes upper or lower, not '%1'").arg(parser.value(name)));
+    for (const ToolOption &option : tool.options.asked) {
+        QString answer = answerText(value(option));
+        if (!option.choices.empty() && isSet(option)) {
+            const OptionChoice *choice = choiceNamed(option, value(option));
+            if (!choice)
+                return usageError(invalidArgument(option, value(option)), named);
+            answer = choice->answer.toString();
         }
-        request.answers.insert(name, answer);
+        request.answers.insert(option.name.toString(), answer);
     }
-    if (parser.isSet(secondOption))
-        request.secondTextFile = parser.value(secondOption);
+    if (isSet(secondOption))
+        request.secondTextFile = value(secondOption);
 
-    if (parser.isSet(lineBreaksOption)) {
-        const QString style = parser.value(lineBreaksOption).toLower();
-        if (style == u"lf")
-            request.lineBreaks = LineBreakStyle::Lf;
-        else if (style == u"crlf")
-            request.lineBreaks = LineBreakStyle::CrLf;
-        else
-            return usageError(QStringLiteral("--line-breaks takes lf or crlf, not '%1'").arg(parser.value(lineBreaksOption)));
+    if (isSet(lineBreaksOption)) {
+        const OptionChoice *choice = choiceNamed(lineBreaksOption, value(lineBreaksOption));
+        if (!choice)
+            return usageError(invalidArgument(lineBreaksOption, value(lineBreaksOption)), named);
+        request.lineBreaks = choice->answer == u"crlf" ? LineBreakStyle::CrLf : LineBreakStyle::Lf;
     }
-    if (parser.isSet(encodingOption) && !encodingNamed(parser.value(encodingOption), request.encoding))
-        return usageError(QStringLiteral("--encoding takes auto, utf-8, utf-16le, utf-16be or windows-1252, not '%1'")
-                              .arg(parser.value(encodingOption)));
+    if (isSet(encodingOption)) {
+        const OptionChoice *choice = choiceNamed(encodingOption, value(encodingOption));
+        if (!choice)
+            return usageError(invalidArgument(encodingOption, value(encodingOption)), named);
+        if (choice->answer != u"auto")
+            request.encoding = encodingOf(choice->answer);
+    }
 
-    request.outputFile = parser.value(outputOption);
-    if (parser.isSet(outputOption) && request.outputFile.isEmpty())
-        return usageError(QStringLiteral("-o takes a FILE name ('-' is standard output)"));
-    request.inPlace = parser.isSet(inPlaceOption);
-    request.inputFiles = positional.isEmpty() ? QStringList{QStringLiteral("-")} : positional;
+    request.outputFile = value(outputOption);
+    if (isSet(outputOption) && request.outputFile.isEmpty())
+        return usageError(QStringLiteral("-o takes a FILE name ('-' is standard output)"), named);
+    request.inPlace = isSet(inPlaceOption);
+    QStringList files = parsed.operands.mid(1);
+    request.inputFiles = files.isEmpty() ? QStringList{QStringLiteral("-")} : files;
     if (request.inPlace) {
-        if (parser.isSet(outputOption))
-            return usageError(QStringLiteral("-i replaces each FILE: it takes no -o"));
-        if (positional.isEmpty() || positional.contains(QStringLiteral("-")))
-            return usageError(QStringLiteral("-i needs FILEs to replace; standard input cannot be replaced"));
+        if (isSet(outputOption))
+            return usageError(QStringLiteral("-i replaces each FILE: it takes no -o"), named);
+        if (files.isEmpty() || files.contains(QStringLiteral("-")))
+            return usageError(QStringLiteral("-i needs FILEs to replace; standard input cannot be replaced"), named);
     }
-    request.partial = parser.isSet(partialOption);
-    request.debug = parser.isSet(debugOption);
-    request.quiet = parser.isSet(quietOption);
+    request.partial = isSet(partialOption);
+    request.debug = isSet(debugOption);
+    request.quiet = isSet(quietOption);
     request.action = CommandLineRequest::Action::RunTool;
     return request;
 }

@@ -2,13 +2,16 @@
 #include "cli/shell_completion.h"
 #include "common/termination_signals.h"
 #include "pipeline/tool_runner.h"
-#include "textio/input_file.h"
+#include "common/file_replacement.h"
 #include "textio/native_arguments.h"
+#include "textio/problems.h"
 #include "textio/standard_streams.h"
 #include "textio/text_streams.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <optional>
 
@@ -16,30 +19,33 @@ using namespace lexiweave;
 
 namespace {
 
-// Prints the reason and the usage line; returns Usage.
-int usageFailure(const QString &reason)
+int usageFailure(const QString &text)
 {
-    printToStandardError(QStringLiteral("lexiweave-cli: %1\n%2\nTry 'lexiweave-cli --help' for more information.\n")
-                             .arg(reason, usageLine()));
+    printToStandardError(text + u'\n');
     return Usage;
 }
 
-// The run, once every FILE it names is there and standard input is named
-// at most once.
+// The run, once standard input is named at most once. A FILE that cannot
+// be read fails the run when it is reached, in the system's words, as for
+// cat and sort; with -i the other FILEs are still done.
 int runChecked(const CommandLineRequest &request)
 {
     QStringList inputs = request.inputFiles;
     if (request.secondTextFile)
         inputs.append(*request.secondTextFile);
-    qsizetype standardInputs = 0;
-    for (const QString &file : inputs) {
-        if (isMissingFile(file))
-            return usageFailure(QStringLiteral("%1: no such file").arg(shownName(file)));
-        standardInputs += namesStandardInput(file) ? 1 : 0;
-    }
-    if (standardInputs > 1)
-        return usageFailure(QStringLiteral("standard input is named more than once"));
+    if (std::count_if(inputs.cbegin(), inputs.cend(), namesStandardInput) > 1)
+        return usageFailure(usageErrorText(QStringLiteral("standard input is named more than once"), request.tool));
     return runTool(request);
+}
+
+// Help, lists and scripts, checked as a run's output is: a full disk or a
+// closed output fails the call.
+int printed(const QString &text)
+{
+    if (printToStandardOutput(text))
+        return Success;
+    printFileProblem(QStringLiteral("standard output"), systemErrorText(errno));
+    return Failed;
 }
 
 } // namespace
@@ -67,17 +73,13 @@ int main(int argc, char *argv[])
     case CommandLineRequest::Action::UsageError:
         return usageFailure(request.usageError);
     case CommandLineRequest::Action::ShowHelp:
-        printToStandardOutput(request.tool ? toolHelpText(*request.tool) : generalHelpText());
-        return Success;
+        return printed(request.tool ? toolHelpText(*request.tool) : generalHelpText());
     case CommandLineRequest::Action::ShowVersion:
-        printToStandardOutput(QStringLiteral("lexiweave-cli %1\n").arg(QStringLiteral(LEXIWEAVE_VERSION)));
-        return Success;
+        return printed(QStringLiteral("lexiweave-cli %1\n").arg(QStringLiteral(LEXIWEAVE_VERSION)));
     case CommandLineRequest::Action::ShowCompletion:
-        printToStandardOutput(completionScript(request.shell));
-        return Success;
+        return printed(completionScript(request.shell));
     case CommandLineRequest::Action::ShowList:
-        printToStandardOutput(toolListText());
-        return Success;
+        return printed(toolListText());
     case CommandLineRequest::Action::RunTool:
         return runChecked(request);
     }

@@ -6,39 +6,35 @@ namespace lexiweave {
 
 namespace {
 
-// The fixed values an option takes, offered as completions.
-QStringList valuesOf(const QCommandLineOption &option)
+// The fixed values an option takes, offered as completions: the first
+// spelling of each.
+QStringList valuesOf(const ToolOption &option)
 {
-    const QString name = option.names().constLast();
-    if (name == u"to")
-        return {QStringLiteral("upper"), QStringLiteral("lower")};
-    if (name == u"line-breaks")
-        return {QStringLiteral("lf"), QStringLiteral("crlf")};
-    if (name == u"completion")
-        return {QStringLiteral("bash"), QStringLiteral("zsh"), QStringLiteral("fish")};
-    if (name == u"encoding")
-        return {QStringLiteral("auto"), QStringLiteral("utf-8"), QStringLiteral("utf-16le"),
-                QStringLiteral("utf-16be"), QStringLiteral("windows-1252")};
-    return {};
+    QStringList values;
+    QStringView answer;
+    for (const OptionChoice &choice : option.choices) {
+        if (choice.answer != answer)
+            values.append(choice.typed.toString());
+        answer = choice.answer;
+    }
+    return values;
 }
 
-bool takesFile(const QCommandLineOption &option)
+bool takesFile(const ToolOption &option)
 {
-    return option.valueName() == u"FILE";
+    return option.valueName == u"FILE";
 }
 
-QString spelled(const QString &name)
+bool takesValue(const ToolOption &option)
 {
-    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    return !option.valueName.isEmpty();
 }
 
-QStringList spellings(const QList<QCommandLineOption> &options)
+QStringList spellings(const QList<ToolOption> &options)
 {
     QStringList all;
-    for (const QCommandLineOption &option : options) {
-        for (const QString &name : option.names())
-            all.append(spelled(name));
-    }
+    for (const ToolOption &option : options)
+        all += spellingsOf(option);
     return all;
 }
 
@@ -50,22 +46,6 @@ QStringList toolNames()
     return names;
 }
 
-// Every option, of a call without a tool and of every tool, once.
-QList<QCommandLineOption> everyOption()
-{
-    QList<QCommandLineOption> all = generalOptions();
-    QStringList seen;
-    for (const CatalogueEntry &tool : toolCatalogue()) {
-        for (const QCommandLineOption &option : toolOptions(tool)) {
-            if (!seen.contains(option.names().constLast())) {
-                seen.append(option.names().constLast());
-                all.append(option);
-            }
-        }
-    }
-    return all;
-}
-
 QString singleQuoted(QString text)
 {
     return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
@@ -75,12 +55,12 @@ QString bashScript()
 {
     QString valueCases;
     QStringList freeValues;
-    for (const QCommandLineOption &option : everyOption()) {
-        if (option.valueName().isEmpty())
+    for (const ToolOption &option : allOptions()) {
+        if (!takesValue(option))
             continue;
         const QString pattern = spellings({option}).join(u'|');
         if (takesFile(option))
-            valueCases += QStringLiteral("        %1) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n").arg(pattern);
+            valueCases += QStringLiteral("        %1) _lexiweave_cli_files; return ;;\n").arg(pattern);
         else if (const QStringList values = valuesOf(option); !values.isEmpty())
             valueCases += QStringLiteral("        %1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); return ;;\n")
                               .arg(pattern, values.join(u' '));
@@ -91,19 +71,32 @@ QString bashScript()
     for (const CatalogueEntry &tool : toolCatalogue())
         toolCases += QStringLiteral("        %1) options='%2' ;;\n").arg(tool.shortName, spellings(toolOptions(tool)).join(u' '));
     QStringList valueOptions;
-    for (const QCommandLineOption &option : everyOption()) {
-        if (!option.valueName().isEmpty())
+    for (const ToolOption &option : allOptions()) {
+        if (takesValue(option))
             valueOptions += spellings({option});
     }
 
     return QStringLiteral(R"(# bash completion for lexiweave-cli
+# File names one a line, each one word however many spaces, quotes or $ it
+# holds: bash quotes them as file names.
+_lexiweave_cli_files()
+{
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+}
 _lexiweave_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} tool='' i
+    # --opt=value reaches us as three words: --opt, = and the value.
+    if [[ $cur == = ]]; then
+        cur=''
+    elif [[ $prev == = ]]; then
+        prev=${COMP_WORDS[COMP_CWORD-2]}
+    fi
     # The tool is the first word that is neither an option nor an option's value.
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            %1) ((i++)) ;;
+            %1) [[ ${COMP_WORDS[i+1]} == = ]] && ((i++)); ((i++)) ;;
             -*) ;;
             *) tool=${COMP_WORDS[i]}; break ;;
         esac
@@ -121,7 +114,7 @@ _lexiweave_cli()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     else
-        COMPREPLY=($(compgen -f -- "$cur"))
+        _lexiweave_cli_files
     fi
 }
 complete -o filenames -F _lexiweave_cli lexiweave-cli
@@ -138,44 +131,44 @@ QString fishScript()
         script += QStringLiteral("complete -c lexiweave-cli -n 'not __fish_seen_subcommand_from %1' -a %2 -d %3\n")
                       .arg(tools, tool.shortName.toString(), singleQuoted(tool.name.toString()));
     }
-    for (const QCommandLineOption &option : generalOptions()) {
+    for (const ToolOption &option : generalOptions()) {
         script += QStringLiteral("complete -c lexiweave-cli -n 'not __fish_seen_subcommand_from %1' -l %2 -d %3\n")
-                      .arg(tools, option.names().constLast(), singleQuoted(option.description()));
+                      .arg(tools, option.name.toString(), singleQuoted(option.description.toString()));
     }
     for (const CatalogueEntry &tool : toolCatalogue()) {
         const QString when = QStringLiteral("-n '__fish_seen_subcommand_from %1'").arg(tool.shortName);
         script += QStringLiteral("complete -c lexiweave-cli %1 -F\n").arg(when);
-        for (const QCommandLineOption &option : toolOptions(tool)) {
+        for (const ToolOption &option : toolOptions(tool)) {
             QString line = QStringLiteral("complete -c lexiweave-cli %1").arg(when);
-            for (const QString &name : option.names())
-                line += name.size() == 1 ? QStringLiteral(" -s ") + name : QStringLiteral(" -l ") + name;
+            if (option.letter)
+                line += QStringLiteral(" -s ") + QChar(option.letter);
+            line += QStringLiteral(" -l ") + option.name.toString();
             if (takesFile(option))
                 line += QStringLiteral(" -r -F");
             else if (const QStringList values = valuesOf(option); !values.isEmpty())
                 line += QStringLiteral(" -x -a '%1'").arg(values.join(u' '));
-            else if (!option.valueName().isEmpty())
+            else if (takesValue(option))
                 line += QStringLiteral(" -x");
-            script += line + QStringLiteral(" -d ") + singleQuoted(option.description()) + u'\n';
+            script += line + QStringLiteral(" -d ") + singleQuoted(option.description.toString()) + u'\n';
         }
     }
     return script;
 }
 
-QString zshSpec(const QCommandLineOption &option)
+QString zshSpec(const ToolOption &option)
 {
-    QString description = option.description();
-    description.replace(u'[', u'(').replace(u']', u')').replace(u'\'', u'`').replace(u':', u';');
+    QString description = option.description.toString();
+    // Inside the spec's single quotes a quote is closed, escaped and opened again.
+    description.replace(u'[', u'(').replace(u']', u')').replace(u':', u';').replace(u'\'', QStringLiteral("'\\''"));
     QString action;
     if (takesFile(option))
         action = QStringLiteral(":file:_files");
     else if (const QStringList values = valuesOf(option); !values.isEmpty())
-        action = QStringLiteral(":%1:(%2)").arg(option.valueName(), values.join(u' '));
-    else if (!option.valueName().isEmpty())
-        action = QStringLiteral(":%1: ").arg(option.valueName());
-    QStringList names;
-    for (const QString &name : option.names())
-        names.append(spelled(name));
-    const QString value = option.valueName().isEmpty() ? QString() : QStringLiteral("=");
+        action = QStringLiteral(":%1:(%2)").arg(option.valueName.toString(), values.join(u' '));
+    else if (takesValue(option))
+        action = QStringLiteral(":%1: ").arg(option.valueName.toString());
+    const QStringList names = spellingsOf(option);
+    const QString value = !takesValue(option) ? QString() : QStringLiteral("=");
     if (names.size() == 1)
         return QStringLiteral("'%1%2[%3]%4'").arg(names.first(), value, description, action);
     return QStringLiteral("'(%1)'{%2}'%3[%4]%5'").arg(names.join(u' '), names.join(u','), value, description, action);
@@ -187,12 +180,12 @@ QString zshScript()
     for (const CatalogueEntry &tool : toolCatalogue())
         tools += QStringLiteral("        %1:%2\n").arg(tool.shortName, singleQuoted(tool.name.toString()));
     QString general;
-    for (const QCommandLineOption &option : generalOptions())
+    for (const ToolOption &option : generalOptions())
         general += QStringLiteral("        %1 \\\n").arg(zshSpec(option));
     QString toolCases;
     for (const CatalogueEntry &tool : toolCatalogue()) {
         QString specs;
-        for (const QCommandLineOption &option : toolOptions(tool))
+        for (const ToolOption &option : toolOptions(tool))
             specs += QStringLiteral(" \\\n                %1").arg(zshSpec(option));
         toolCases += QStringLiteral("        %1)\n            _arguments -s%2 \\\n                '*:file:_files' ;;\n")
                          .arg(tool.shortName, specs);

@@ -27,4 +27,21 @@ private:
     QString m_plainDescription;
 };
 
+// A file that cannot be opened, read or written. The command line says
+// "NAME: REASON", the system's reason after the name, as cat does; the
+// description may keep the window's wording.
+class FileFailure : public Failure
+{
+public:
+    FileFailure(const QString &shownName, const QString &reason, QString description = QString())
+        : Failure(description.isEmpty() ? shownName + QStringLiteral(": ") + reason : std::move(description)),
+          m_fileProblem(shownName + QStringLiteral(": ") + reason)
+    {
+    }
+    const QString &fileProblem() const { return m_fileProblem; }
+
+private:
+    QString m_fileProblem;
+};
+
 } // namespace lexiweave

@@ -1,6 +1,7 @@
 #include "common/file_replacement.h"
 
 #include "common/failure.h"
+#include "common/shown_names.h"
 
 #include <QRandomGenerator>
 
@@ -117,7 +118,9 @@ void FileReplacement::commit()
 
 void FileReplacement::fail(int error) const
 {
-    throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(m_shownName, systemErrorText(error)));
+    const QString reason = systemErrorText(error);
+    throw FileFailure(m_shownName, reason,
+                      QStringLiteral("Cannot write \"%1\": %2").arg(shownFileName(m_shownName), reason));
 }
 
 } // namespace lexiweave

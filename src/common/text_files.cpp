@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "common/file_replacement.h"
+#include "common/shown_names.h"
 #include "common/text_room.h"
 
 #include <QFile>
@@ -143,9 +144,10 @@ QString ReadTextFile(const QString &path)
 static void openForReading(QFile &file)
 {
     if (QFileInfo(file.fileName()).isDir())
-        throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file").arg(file.fileName()));
+        throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file")
+                          .arg(shownFileName(file.fileName())));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(file.fileName(), file.errorString()));
+        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(shownFileName(file.fileName()), file.errorString()));
 }
 
 #ifdef Q_OS_UNIX
@@ -227,7 +229,8 @@ QByteArray readFileBytes(QFile &file, const QString &shownName)
         bytes.append(file.readAll());
     }
     if (read < 0 || file.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(shownName, file.errorString()));
+        throw FileFailure(shownName, file.errorString(),
+                          QStringLiteral("Cannot read \"%1\": %2").arg(shownFileName(shownName), file.errorString()));
     return bytes;
 }
 
@@ -238,7 +241,7 @@ void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks)
     // rather than write into it: only ordinary files are written.
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
-        throw Failure(QStringLiteral("Cannot write \"%1\": it is not an ordinary file").arg(path));
+        throw Failure(QStringLiteral("Cannot write \"%1\": it is not an ordinary file").arg(shownFileName(path)));
     FileReplacement file(QFile::encodeName(path), path);
     // Written piece by piece: no UTF-8 copy of the whole text.
     writeUtf8Pieces(text, breaks, [&file](QByteArrayView piece) { return file.write(piece); });
@@ -260,7 +263,7 @@ void ForceDeleteFile(const QString &path)
     QFile file(path);
     file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
     if (!file.remove())
-        throw Failure(QStringLiteral("Cannot delete \"%1\": %2").arg(path, file.errorString()));
+        throw Failure(QStringLiteral("Cannot delete \"%1\": %2").arg(shownFileName(path), file.errorString()));
 }
 
 } // namespace lexiweave

@@ -90,7 +90,7 @@ bool readUpTo(OpenInput &input, qint64 most, QByteArray &bytes, const QString &s
             continue;
         }
         if (read < 0)
-            throw Failure(QStringLiteral("Cannot read %1: %2").arg(shown, systemErrorText(errno)));
+            throw FileFailure(shown, systemErrorText(errno));
         bytes.resize(had + read);
         if (read == 0)
             return true;

@@ -1,6 +1,7 @@
 #include "pipeline/tool_runner.h"
 
 #include "common/failure.h"
+#include "common/file_replacement.h"
 #include "pipeline/beyond_memory.h"
 #include "pipeline/block_runner.h"
 #include "pipeline/filter_host.h"
@@ -12,6 +13,7 @@
 #include "textio/text_streams.h"
 #include "tools/run_command.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <new>
@@ -124,17 +126,27 @@ int runOn(const RunRequest &request, const QStringList &files, const QString &ou
         }
         return failed ? Failed : Success;
     } catch (const Failure &failure) {
-        printProblem(tool.shortName, failure.description());
+        printFailure(tool.shortName, failure);
     } catch (const std::bad_alloc &) {
         printProblem(tool.shortName, subject.isEmpty() ? outOfMemoryText : subject + QStringLiteral(": ") + outOfMemoryText);
     }
     return Failed;
 }
 
-bool isRegularFile(const QString &file)
+// True for a FILE that -i can replace; otherwise says why not.
+bool isReplaceable(const RunRequest &request, const QString &file)
 {
     struct stat status;
-    return ::stat(nativeName(file).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    if (::stat(nativeName(file).constData(), &status) != 0) {
+        printFailure(request.tool->shortName, FileFailure(inputSubjectName(file), systemErrorText(errno)));
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        printProblem(request.tool->shortName,
+                     QStringLiteral("%1: only a regular file can be replaced").arg(inputSubjectName(file)));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -151,13 +163,7 @@ int runTool(const RunRequest &request)
     // Each file on its own: one that fails stays as it was, and the others go on.
     int status = Success;
     for (const QString &file : request.inputFiles) {
-        if (!isRegularFile(file)) {
-            printProblem(request.tool->shortName,
-                         QStringLiteral("%1: only a regular file can be replaced").arg(inputSubjectName(file)));
-            status = Failed;
-            continue;
-        }
-        if (runOn(request, {file}, file, true) != Success)
+        if (!isReplaceable(request, file) || runOn(request, {file}, file, true) != Success)
             status = Failed;
     }
     return status;

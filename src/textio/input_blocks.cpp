@@ -20,7 +20,7 @@ qsizetype readAt(const InputSource &source, qint64 offset, char *into, qsizetype
         if (read >= 0)
             return qsizetype(read);
         if (errno != EINTR)
-            throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(source.shown, systemErrorText(errno)));
+            throw FileFailure(source.shown, systemErrorText(errno));
     }
 }
 

@@ -21,10 +21,10 @@ QByteArray readStandardInput()
 {
     QFile in;
     if (!in.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
+        throw FileFailure(QStringLiteral("standard input"), in.errorString());
     QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
+        throw FileFailure(QStringLiteral("standard input"), in.errorString());
     return bytes;
 }
 
@@ -59,13 +59,6 @@ InputFileText inputFromBytes(QByteArray bytes, std::optional<TextEncoding> encod
     return input;
 }
 
-bool isMissingFile(const QString &argument)
-{
-    struct stat status;
-    return argument != u"-" && ::stat(nativeName(argument).constData(), &status) != 0
-        && (errno == ENOENT || errno == ENOTDIR);
-}
-
 QString inputSubjectName(const QString &file)
 {
     return file == u"-" ? QStringLiteral("standard input") : shownName(file);
@@ -80,11 +73,11 @@ int openInputFile(const QString &file)
 {
     const int handle = ::open(nativeName(file).constData(), O_RDONLY | O_CLOEXEC);
     if (handle < 0)
-        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(shownName(file), systemErrorText(errno)));
+        throw FileFailure(shownName(file), systemErrorText(errno));
     struct stat status;
     if (::fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
         ::close(handle);
-        throw Failure(QStringLiteral("Path/File access error: \"%1\" is a folder, not a file").arg(shownName(file)));
+        throw FileFailure(shownName(file), systemErrorText(EISDIR));
     }
     return handle;
 }

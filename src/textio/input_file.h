@@ -20,9 +20,6 @@ struct InputFileText
     NotUtf8Reading notUtf8 = NotUtf8Reading::Windows1252;
 };
 
-// True when nothing exists by that name (a FILE that is not "-").
-bool isMissingFile(const QString &argument);
-
 // The text of a file, or of standard input for "-", in the given encoding or
 // by the window's reading rules (UTF-16 after its mark, else UTF-8, else
 // Windows-1252); a byte-order mark stays as U+FEFF. Names are arguments as

@@ -42,8 +42,8 @@ bool LineBlockReader::readMore()
         if (m_stop.stop_requested())
             throw ReadingStopped();
         if (heldTerminationSignal() != 0) {
-            throw Failure(QStringLiteral("Cannot read %1: stopped by signal %2")
-                              .arg(m_shownName, QString::number(heldTerminationSignal())));
+            throw FileFailure(m_shownName,
+                              QStringLiteral("stopped by signal %1").arg(heldTerminationSignal()));
         }
     }
     m_pending.resize(had + want);
@@ -55,7 +55,7 @@ bool LineBlockReader::readMore()
     const int error = errno;
     m_pending.resize(had + qMax(got, ssize_t(0)));
     if (got < 0)
-        throw Failure(QStringLiteral("Cannot read %1: %2").arg(m_shownName, systemErrorText(error)));
+        throw FileFailure(m_shownName, systemErrorText(error));
     if (had == 0)
         m_blockStarted = std::chrono::steady_clock::now();
     m_ended = got == 0;

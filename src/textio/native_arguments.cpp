@@ -1,5 +1,6 @@
 #include "textio/native_arguments.h"
 
+#include "common/shown_names.h"
 #include "common/utf8_sequences.h"
 
 namespace lexiweave {
@@ -65,7 +66,7 @@ QString shownName(const QString &argument)
         else
             shown.append(argument[i]);
     }
-    return shown;
+    return shownFileName(shown);
 }
 
 QString answerText(QString argument)

@@ -14,6 +14,12 @@ inline const QString outOfMemoryText = QStringLiteral("out of memory");
 
 // Writes "lexiweave-cli: TOOL: TEXT" as one line to standard error.
 void printProblem(QStringView toolShortName, const QString &text);
+// Writes a failure of the tool's run as one line: "lexiweave-cli: FILE:
+// REASON" for a file, else as printProblem does, lower case after the
+// colon as GNU's tools write.
+void printFailure(QStringView toolShortName, const Failure &failure);
+// Writes "lexiweave-cli: FILE: REASON" as one line.
+void printFileProblem(const QString &shownName, const QString &reason);
 
 // Writes "lexiweave-cli: TEXT" as one line to standard error.
 void printNotice(const QString &text);
@@ -27,7 +33,7 @@ bool runsWithoutFailure(QStringView toolShortName, Body &&body)
         body();
         return true;
     } catch (const Failure &failure) {
-        printProblem(toolShortName, failure.description());
+        printFailure(toolShortName, failure);
     } catch (const std::bad_alloc &) {
         printProblem(toolShortName, outOfMemoryText);
     }

@@ -51,7 +51,7 @@ FileLook lookThrough(int handle, const QString &shown, qint64 from, qint64 to)
         piece.resize(carried + wanted);
         const ssize_t got = wanted == 0 ? 0 : ::pread(handle, piece.data() + carried, wanted, offset + carried);
         if (got < 0)
-            throw Failure(QStringLiteral("Cannot read %1: %2").arg(shown, systemErrorText(errno)));
+            throw FileFailure(shown, systemErrorText(errno));
         piece.resize(carried + got);
         // Up to its last ASCII byte, which no sequence holds: the rest is
         // looked at with the next piece.
@@ -154,7 +154,7 @@ bool holdsLineBreakFrom(int handle, const QString &shown, qint64 from)
     for (qint64 offset = from;;) {
         const ssize_t got = ::pread(handle, piece.data(), piece.size(), offset);
         if (got < 0)
-            throw Failure(QStringLiteral("Cannot read %1: %2").arg(shown, systemErrorText(errno)));
+            throw FileFailure(shown, systemErrorText(errno));
         if (got == 0)
             return false;
         const QByteArrayView read = QByteArrayView(piece).first(got);
@@ -225,7 +225,7 @@ void StreamedInput::openNextFile()
     const QString &name = m_files[m_nextFile++];
     const bool standardInput = name == u"-";
     const int handle = standardInput ? STDIN_FILENO : openInputFile(name);
-    const QString shown = standardInput ? QStringLiteral("standard input") : u'"' + shownName(name) + u'"';
+    const QString shown = standardInput ? QStringLiteral("standard input") : shownName(name);
     m_file = std::make_unique<OpenFile>(name, handle, shown, m_blockBytes, m_longLines, m_stop);
 
     struct stat status;

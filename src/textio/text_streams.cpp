@@ -40,11 +40,6 @@ bool sameFile(const struct stat &file, int handle)
     return ::fstat(handle, &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino;
 }
 
-QString quoted(const QString &file)
-{
-    return u'"' + shownName(file) + u'"';
-}
-
 } // namespace
 
 TextOutput::TextOutput(const OutputForm &form, const QString &file)
@@ -70,7 +65,7 @@ void TextOutput::open(const QString &file)
         m_handle = STDOUT_FILENO;
         return;
     }
-    m_shown = quoted(file);
+    m_shown = shownName(file);
     const QByteArray native = nativeName(file);
     struct stat target;
     if (::stat(native.constData(), &target) == 0) {
@@ -83,12 +78,12 @@ void TextOutput::open(const QString &file)
             }
         }
         if (S_ISDIR(target.st_mode))
-            throw Failure(QStringLiteral("Cannot write %1: it is not an ordinary file").arg(m_shown));
+            throw FileFailure(m_shown, systemErrorText(EISDIR));
         // A pipe, terminal or device is written into, never replaced.
         if (!S_ISREG(target.st_mode)) {
             m_handle = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
             if (m_handle < 0)
-                throw Failure(QStringLiteral("Cannot write %1: %2").arg(m_shown, systemErrorText(errno)));
+                throw FileFailure(m_shown, systemErrorText(errno));
             m_ownHandle = true;
             return;
         }
@@ -100,8 +95,7 @@ QByteArray TextOutput::encoded(QStringView text)
 {
     QByteArray bytes = m_encoder->encode(text);
     if (m_encoder->hasError())
-        throw Failure(QStringLiteral("Cannot write %1 in Windows-1252: the result has characters it cannot hold")
-                          .arg(m_shown));
+        throw FileFailure(m_shown, QStringLiteral("the result has characters Windows-1252 cannot hold"));
     return bytes;
 }
 
@@ -114,7 +108,7 @@ void TextOutput::writeBytes(QByteArrayView bytes)
         return;
     }
     if (!writeAllTo(m_handle, bytes))
-        throw Failure(QStringLiteral("Cannot write %1: %2").arg(m_shown, systemErrorText(errno)));
+        throw FileFailure(m_shown, systemErrorText(errno));
 }
 
 // UTF-8, the usual case, is encoded a piece at a time; the other encodings
@@ -161,9 +155,9 @@ void writeOutputText(QStringView text, const OutputForm &form, const QString &fi
     output.finish();
 }
 
-void printToStandardOutput(const QString &text)
+bool printToStandardOutput(const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
+    return writeAllTo(STDOUT_FILENO, text.toUtf8());
 }
 
 void printToStandardError(const QString &text)

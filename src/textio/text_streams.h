@@ -61,7 +61,8 @@ private:
     bool m_ownHandle = false;
 };
 
-void printToStandardOutput(const QString &text);
+// False, with errno set, when it could not all be written.
+bool printToStandardOutput(const QString &text);
 void printToStandardError(const QString &text);
 
 } // namespace lexiweave

@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "tools/letter_case.h"
 #include "tools/line_rules.h"
+#include "tools/tool_options.h"
 #include "tools/number_conversion.h"
 #include "tools/text_search.h"
 
@@ -141,13 +142,13 @@ void extractDelimitedColumn(ToolRun &run)
     Procedure &procedure = run.procedure;
     const QString delimiter =
         askOneLine(run, 218,
-                   {u"delimiter", QStringLiteral("Extract a specific column of this text from each line:"),
+                   {delimiterOption.name, QStringLiteral("Extract a specific column of this text from each line:"),
                     QStringLiteral("Extract text")});
     // A failed conversion is reported and leaves the first column.
     qint32 position = 0;
     procedure.step(220, [&] {
         position = convertToWholeNumber(run.host.answer(
-            {u"column",
+            {columnOption.name,
              QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
              QStringLiteral("Column number.")}));
     });
@@ -202,7 +203,7 @@ void convertLetterCase(ToolRun &run)
     Procedure &procedure = run.procedure;
     const QString answer =
         askOneLine(run, 226,
-                   {u"to", QStringLiteral("Change text letter case (Type UPPER or LOWER):"), QStringLiteral("Letter Case.")});
+                   {toOption.name, QStringLiteral("Change text letter case (Type UPPER or LOWER):"), QStringLiteral("Letter Case.")});
     if (procedure.test(228, [&] { return answer == u"UPPER"; }))
         procedure.step(230, [&] { run.results = upperCase(run.host.inputText()); });
     else if (procedure.test(232, [&] { return answer == u"LOWER"; }))

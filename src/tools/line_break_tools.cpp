@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "common/simd/kernels.h"
 #include "tools/line_rules.h"
+#include "tools/tool_options.h"
 #include "tools/number_conversion.h"
 #include "common/text_room.h"
 #include "tools/text_search.h"
@@ -41,7 +42,7 @@ void addLineBreaksAfterText(ToolRun &run)
     procedure.step(146, [&] {
         input = run.host.inputText();
         searchText = run.host.answer(
-            {u"after",
+            {afterOption.name,
              QStringLiteral("Add line break after each occurrence of this text (Can be a letter, punctuation, word):"),
              QStringLiteral("Add Line Breaks")});
         reserveForPieces(run.results, input.size(), searchText.size());
@@ -115,7 +116,7 @@ void addLineBreaksEveryCount(ToolRun &run)
     const bool haveCount = procedure.step(160, [&] {
         input = run.host.inputText();
         count = convertToWholeNumber(
-            run.host.answer({u"every", QStringLiteral("Add line break after every text characters (Postive number):"),
+            run.host.answer({everyOption.name, QStringLiteral("Add line break after every text characters (Postive number):"),
                              QStringLiteral("Add Line Breaks")}));
         if (count < 1)
             throw Failure(QStringLiteral("Invalid procedure call: the number of characters must be 1 or more, not %1")

@@ -1,6 +1,7 @@
 #include "tools/line_tools.h"
 
 #include "tools/line_rules.h"
+#include "tools/tool_options.h"
 #include "tools/line_sort.h"
 #include "tools/number_conversion.h"
 #include "tools/seen_lines.h"
@@ -16,9 +17,9 @@ namespace lexiweave {
 void addPrefixSuffix(ToolRun &run)
 {
     const QString prefix =
-        askOneLine(run, 120, {u"prefix", QStringLiteral("Add this prefix to each line of text"), QStringLiteral("Prefix")});
+        askOneLine(run, 120, {prefixOption.name, QStringLiteral("Add this prefix to each line of text"), QStringLiteral("Prefix")});
     const QString suffix =
-        askOneLine(run, 122, {u"suffix", QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix")});
+        askOneLine(run, 122, {suffixOption.name, QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix")});
     const InputText input = readInputText(run, 124, prefix.size() + suffix.size());
     for (QStringView line : input.lines())
         appendPiece(run, {prefix, line, suffix}, {128, 130, 132});
@@ -112,7 +113,7 @@ void removeLinesContaining(ToolRun &run)
     Procedure &procedure = run.procedure;
     const QString searchText =
         askOneLine(run, 354,
-                   {u"containing", QStringLiteral("Remove all text lines containing specified search text: "),
+                   {containingOption.name, QStringLiteral("Remove all text lines containing specified search text: "),
                     QStringLiteral("Text Containing.")});
     if (procedure.test(356, [&] { return isOnlySpaces(searchText); }))
         return;

@@ -14,31 +14,39 @@
 
 namespace lexiweave {
 
+// The questions of the tools that ask any, in the order they ask them.
+static constexpr ToolOption prefixSuffixAsks[] = {prefixOption, suffixOption};
+static constexpr ToolOption breakAfterAsks[] = {afterOption};
+static constexpr ToolOption breakEveryAsks[] = {everyOption};
+static constexpr ToolOption columnAsks[] = {delimiterOption, columnOption};
+static constexpr ToolOption caseAsks[] = {toOption};
+static constexpr ToolOption removeContainingAsks[] = {containingOption};
+
 // The order is stored in the settings as the selected tool's index, and the
 // dispatch lines are the report's line numbers: neither may ever change
 // (README, "Names, procedures and step numbers").
 static constexpr std::array<CatalogueEntry, 15> catalogue{{
-    {u"Add Prefix/Suffix Into Each Text Line", 118, addPrefixSuffix, u"prefix-suffix", {u"prefix", u"suffix"}, false, {.blocks = BlockJoining::CarriedOn}},
-    {u"Remove Line Breaks", 136, removeLineBreaks, u"remove-line-breaks", {}, false,
+    {u"Add Prefix/Suffix Into Each Text Line", 118, addPrefixSuffix, u"prefix-suffix", false, {.blocks = BlockJoining::CarriedOn}, {prefixSuffixAsks, true}},
+    {u"Remove Line Breaks", 136, removeLineBreaks, u"remove-line-breaks", false,
      {.blocks = BlockJoining::ByNothing, .takesLongLinesInPieces = true}},
-    {u"Add Line Breaks (Text Match Related)", 144, addLineBreaksAfterText, u"break-after", {u"after"}, false,
-     {.blocks = BlockJoining::ByLineBreak, .answerFoundAcrossLines = u"after"}},
-    {u"Add Line Breaks (Characters Count Related)", 158, addLineBreaksEveryCount, u"break-every", {u"every"}, false,
-     {.blocks = BlockJoining::ByLineBreak, .takesLongLinesInPieces = true}},
-    {u"Compare Text Lines", 172, compareTextLines, u"compare", {}, true, {.twoTexts = TwoTexts::Compared}},
-    {u"Count Characters, Words, Lines", 204, countCharactersWordsLines, u"count", {}, false,
+    {u"Add Line Breaks (Text Match Related)", 144, addLineBreaksAfterText, u"break-after", false,
+     {.blocks = BlockJoining::ByLineBreak, .answerFoundAcrossLines = afterOption.name}, {breakAfterAsks}},
+    {u"Add Line Breaks (Characters Count Related)", 158, addLineBreaksEveryCount, u"break-every", false,
+     {.blocks = BlockJoining::ByLineBreak, .takesLongLinesInPieces = true}, {breakEveryAsks}},
+    {u"Compare Text Lines", 172, compareTextLines, u"compare", true, {.twoTexts = TwoTexts::Compared}},
+    {u"Count Characters, Words, Lines", 204, countCharactersWordsLines, u"count", false,
      {.blocks = BlockJoining::Summed, .resultOfNoText = countsOfNoText}},
-    {u"Delimited Column Extractor Tool", 216, extractDelimitedColumn, u"column", {u"delimiter", u"column"}, false,
-     {.blocks = BlockJoining::CarriedOn, .takesLongLinesInPieces = true}},
-    {u"Letter Case Converter", 224, convertLetterCase, u"case", {u"to"}, false, {.blocks = BlockJoining::ByLineBreak}},
-    {u"Merge Text (Line By Line)", 236, mergeTextLineByLine, u"merge", {}, true, {.twoTexts = TwoTexts::LineByLine}},
-    {u"Number Each Text Line", 280, numberEachLine, u"number", {}, false, {.blocks = BlockJoining::CarriedOn}},
-    {u"Remove Duplicate Lines", 294, removeDuplicateLines, u"dedupe", {}, false, {.beyondMemory = BeyondMemory::SeenInRuns}},
-    {u"Remove Empty Lines", 316, removeEmptyLines, u"remove-empty", {}, false, {.blocks = BlockJoining::ByLineBreak}},
-    {u"Remove Letter Accents", 336, removeLetterAccents, u"remove-accents", {}, false,
+    {u"Delimited Column Extractor Tool", 216, extractDelimitedColumn, u"column", false,
+     {.blocks = BlockJoining::CarriedOn, .takesLongLinesInPieces = true}, {columnAsks}},
+    {u"Letter Case Converter", 224, convertLetterCase, u"case", false, {.blocks = BlockJoining::ByLineBreak}, {caseAsks}},
+    {u"Merge Text (Line By Line)", 236, mergeTextLineByLine, u"merge", true, {.twoTexts = TwoTexts::LineByLine}},
+    {u"Number Each Text Line", 280, numberEachLine, u"number", false, {.blocks = BlockJoining::CarriedOn}},
+    {u"Remove Duplicate Lines", 294, removeDuplicateLines, u"dedupe", false, {.beyondMemory = BeyondMemory::SeenInRuns}},
+    {u"Remove Empty Lines", 316, removeEmptyLines, u"remove-empty", false, {.blocks = BlockJoining::ByLineBreak}},
+    {u"Remove Letter Accents", 336, removeLetterAccents, u"remove-accents", false,
      {.blocks = BlockJoining::ByLineBreak, .runsConverter = true, .inProcess = removeAccentsInProcess}},
-    {u"Remove Lines of Text Containing X", 352, removeLinesContaining, u"remove-containing", {u"containing"}, false, {.blocks = BlockJoining::ByLineBreak}},
-    {u"Sort Text Lines", 372, sortTextLines, u"sort", {}, false, {.beyondMemory = BeyondMemory::SortedInRuns}},
+    {u"Remove Lines of Text Containing X", 352, removeLinesContaining, u"remove-containing", false, {.blocks = BlockJoining::ByLineBreak}, {removeContainingAsks}},
+    {u"Sort Text Lines", 372, sortTextLines, u"sort", false, {.beyondMemory = BeyondMemory::SortedInRuns}},
 }};
 
 std::span<const CatalogueEntry> toolCatalogue()
@@ -66,10 +74,8 @@ const CatalogueEntry *findToolByShortName(QStringView shortName)
 QStringList CatalogueEntry::promptOptionNames() const
 {
     QStringList names;
-    for (QStringView option : promptOptions) {
-        if (!option.isEmpty())
-            names.append(option.toString());
-    }
+    for (const ToolOption &option : options.asked)
+        names.append(option.name.toString());
     return names;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "tools/tool_options.h"
 #include "tools/tool_run.h"
 #include "tools/tool_traits.h"
 
 #include <QStringList>
 #include <QStringView>
 
-#include <array>
 #include <span>
 
 namespace lexiweave {
@@ -16,12 +16,12 @@ struct CatalogueEntry
     QStringView name;
     int dispatchLine; // line number of the run command's test for this name
     ToolFunction run;
-    // The command line's name for the tool and the options that answer its
-    // prompts, in the order it asks. Scripts depend on these: never change them.
+    // The command line's name for the tool. Scripts depend on it and on its
+    // options' names: never change them.
     QStringView shortName;
-    std::array<QStringView, 2> promptOptions;
     bool asksForSecondText;
     ToolTraits traits;
+    ToolOptions options; // the options that answer its prompts
 
     QStringList promptOptionNames() const;
 };

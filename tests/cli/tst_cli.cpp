@@ -1,4 +1,5 @@
 #include "support/cli_runner.h"
+#include "tools/tool_catalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,8 +40,16 @@ private slots:
     void toolProblems();
     void usageErrors_data();
     void usageErrors();
+    void noArgumentsShowTheUsage();
+    void optionsTheGetoptWay_data();
+    void optionsTheGetoptWay();
+    void didYouMean_data();
+    void didYouMean();
+    void filesTheCoreutilsWay_data();
+    void filesTheCoreutilsWay();
     void informationCalls_data();
     void informationCalls();
+    void helpIsTrueAndTidy();
     void largeInput();
 
 private:
@@ -158,14 +167,14 @@ void CliTest::emptyInput_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected");
 
-    // Every tool with the options it needs; an empty text is no error.
-    const QList<QStringList> calls{
-        {"prefix-suffix", "--prefix", "x"}, {"remove-line-breaks"}, {"break-after", "--after", ","},
-        {"break-every", "--every", "2"}, {"compare", "--second", "empty.txt"},
-        {"column", "--delimiter", ",", "--column", "1"}, {"case", "--to", "upper"},
-        {"merge", "--second", "empty.txt"}, {"number"}, {"dedupe"}, {"remove-empty"}, {"remove-accents"},
-        {"remove-containing", "--containing", "x"}, {"sort"}};
-    for (const QStringList &call : calls) {
+    // Every tool with the options it needs; an empty text is no error. One
+    // with figures of its own for no text has its own row.
+    for (const CatalogueEntry &tool : toolCatalogue()) {
+        if (tool.traits.resultOfNoText)
+            continue;
+        QStringList call = exampleArguments(tool);
+        if (tool.asksForSecondText)
+            call << "--second" << "empty.txt";
         QTest::addRow("%s: nothing", qPrintable(call.first())) << call << QByteArray() << QByteArray();
         QTest::addRow("%s: one line break", qPrintable(call.first())) << call << QByteArray("\n") << QByteArray();
     }
@@ -389,7 +398,7 @@ void CliTest::inPlaceGoesOnAfterAFailure()
     const QList<QByteArray> problems = result.err.trimmed().split('\n');
     QCOMPARE(problems.size(), 2);
     QCOMPARE(problems[0], QByteArray("lexiweave-cli: column: b.csv: line 1 has no column 1 (columns count from 0)"));
-    QCOMPARE(problems[1], QByteArray("lexiweave-cli: column: Cannot write \"locked/c.csv\": Permission denied"));
+    QCOMPARE(problems[1], QByteArray("lexiweave-cli: locked/c.csv: Permission denied"));
     QVERIFY(QFile::setPermissions(file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                                       | QFileDevice::ExeOwner));
 }
@@ -446,15 +455,15 @@ void CliTest::toolProblems_data()
                                                   << "lexiweave-cli: break-every: " + QByteArray(at).replace("%1", "160")
             + ": Type mismatch: \"abc\" is not a number\n";
     QTest::newRow("folder as FILE") << QStringList{"sort", "."} << QByteArray() << QByteArray()
-                                    << QByteArray("lexiweave-cli: sort: Path/File access error: \".\" is a folder, not a file\n");
+                                    << QByteArray("lexiweave-cli: .: Is a directory\n");
     QTest::newRow("output into a folder") << QStringList{"sort", "-o", "."} << QByteArray("x") << QByteArray()
-                                          << QByteArray("lexiweave-cli: sort: Cannot write \".\": it is not an ordinary file\n");
+                                          << QByteArray("lexiweave-cli: .: Is a directory\n");
     QTest::newRow("output into a missing folder") << QStringList{"sort", "-o", "missing/out.txt"} << QByteArray("x")
                                                   << QByteArray()
-                                                  << QByteArray("lexiweave-cli: sort: Cannot write \"missing/out.txt\": No such file or directory\n");
+                                                  << QByteArray("lexiweave-cli: missing/out.txt: No such file or directory\n");
     QTest::newRow("in place, a character Windows-1252 lacks") << QStringList{"case", "--to", "upper", "-i", "--quiet", "w.txt"}
                                                              << QByteArray() << QByteArray()
-                                                             << QByteArray("lexiweave-cli: case: Cannot write \"w.txt\" in Windows-1252: the result has characters it cannot hold\n");
+                                                             << QByteArray("lexiweave-cli: w.txt: the result has characters Windows-1252 cannot hold\n");
 }
 
 void CliTest::toolProblems()
@@ -477,85 +486,255 @@ void CliTest::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QByteArray>("helpOf"); // the call whose --help the last line points to
 
-    QTest::newRow("no tool") << QStringList() << QByteArray("no tool named");
-    QTest::newRow("unknown tool") << QStringList{"shuffle"} << QByteArray("unknown tool 'shuffle'");
-    QTest::newRow("window name is not a tool name") << QStringList{"Sort Text Lines"} << QByteArray("unknown tool");
-    QTest::newRow("unknown option") << QStringList{"sort", "--reverse"} << QByteArray("Unknown option 'reverse'");
+    const QByteArray general = "lexiweave-cli";
+    QTest::newRow("unknown tool") << QStringList{"shuffle"} << QByteArray("unknown tool 'shuffle'") << general;
+    QTest::newRow("window name is not a tool name") << QStringList{"Sort Text Lines"} << QByteArray("unknown tool")
+                                                    << general;
+    QTest::newRow("unknown option") << QStringList{"sort", "--reverse"}
+                                    << QByteArray("unrecognized option '--reverse'\n") << QByteArray("lexiweave-cli sort");
+    QTest::newRow("unknown option before the tool") << QStringList{"--reverse", "sort"}
+                                                    << QByteArray("unrecognized option '--reverse'\n") << general;
     QTest::newRow("answer for another tool") << QStringList{"sort", "--prefix", "x"}
-                                             << QByteArray("sort takes no --prefix");
+                                             << QByteArray("unrecognized option '--prefix'\n")
+                                             << QByteArray("lexiweave-cli sort");
+    QTest::newRow("answer for another tool before the tool") << QStringList{"--prefix", "x", "sort"}
+                                                             << QByteArray("unrecognized option '--prefix'\n")
+                                                             << QByteArray("lexiweave-cli sort");
     QTest::newRow("second text for a one-text tool") << QStringList{"number", "--second", "x"}
-                                                     << QByteArray("number takes no --second");
-    QTest::newRow("--to neither upper nor lower") << QStringList{"case", "--to", "title"}
-                                                  << QByteArray("--to takes upper or lower, not 'title'");
+                                                     << QByteArray("unrecognized option '--second'\n")
+                                                     << QByteArray("lexiweave-cli number");
+    QTest::newRow("unknown short option: a dash-led FILE") << QStringList{"sort", "-dash.txt"}
+                                                           << QByteArray("invalid option -- 'd'\n")
+                                                           << QByteArray("lexiweave-cli sort");
+    QTest::newRow("unknown letter in a cluster") << QStringList{"sort", "-ix", "a"}
+                                                 << QByteArray("invalid option -- 'x'\n") << QByteArray("lexiweave-cli sort");
+    QTest::newRow("ambiguous prefix") << QStringList{"break-every", "--e", "3"}
+                                      << QByteArray("option '--e' is ambiguous; possibilities: '--every' '--encoding' "
+                                                    "'--exact'\n")
+                                      << QByteArray("lexiweave-cli break-every");
+    QTest::newRow("flag with a value") << QStringList{"sort", "--exact=yes"}
+                                       << QByteArray("option '--exact' doesn't allow an argument\n")
+                                       << QByteArray("lexiweave-cli sort");
+    QTest::newRow("short option without its value") << QStringList{"sort", "-o"}
+                                                    << QByteArray("option requires an argument -- 'o'\n")
+                                                    << QByteArray("lexiweave-cli sort");
+    QTest::newRow("--to neither upper nor lower")
+        << QStringList{"case", "--to", "title"}
+        << QByteArray("invalid argument 'title' for '--to'\nValid arguments are:\n  - 'upper'\n  - 'lower'\n")
+        << QByteArray("lexiweave-cli case");
     QTest::newRow("unknown line-break style") << QStringList{"sort", "--line-breaks", "cr"}
-                                              << QByteArray("--line-breaks takes lf or crlf");
+                                              << QByteArray("invalid argument 'cr' for '--line-breaks'\n")
+                                              << QByteArray("lexiweave-cli sort");
     QTest::newRow("unknown encoding") << QStringList{"sort", "--encoding", "latin-9"}
-                                      << QByteArray("--encoding takes auto, utf-8, utf-16le, utf-16be or windows-1252");
+                                      << QByteArray("invalid argument 'latin-9' for '--encoding'\nValid arguments are:\n"
+                                                    "  - 'auto'\n  - 'utf-8', 'utf8'\n")
+                                      << QByteArray("lexiweave-cli sort");
     QTest::newRow("option without its value") << QStringList{"remove-containing", "--containing"}
-                                              << QByteArray("Missing value after '--containing'");
-    QTest::newRow("case without --to") << QStringList{"case"} << QByteArray("case needs --to upper|lower");
+                                              << QByteArray("option '--containing' requires an argument\n")
+                                              << QByteArray("lexiweave-cli remove-containing");
+    QTest::newRow("case without --to") << QStringList{"case"} << QByteArray("case needs --to upper|lower\n")
+                                       << QByteArray("lexiweave-cli case");
     QTest::newRow("remove-containing with an empty text") << QStringList{"remove-containing", "--containing", ""}
-                                                          << QByteArray("remove-containing needs --containing TEXT");
+                                                          << QByteArray("remove-containing needs --containing TEXT\n")
+                                                          << QByteArray("lexiweave-cli remove-containing");
     QTest::newRow("column without --column") << QStringList{"column", "--delimiter", ","}
-                                             << QByteArray("column needs --column N");
+                                             << QByteArray("column needs --column N\n") << QByteArray("lexiweave-cli column");
     QTest::newRow("column without --delimiter") << QStringList{"column", "--column", "1"}
-                                                << QByteArray("column needs --delimiter TEXT");
+                                                << QByteArray("column needs --delimiter TEXT\n")
+                                                << QByteArray("lexiweave-cli column");
     QTest::newRow("column not a number") << QStringList{"column", "--delimiter", ",", "--column", "x"}
-                                         << QByteArray("--column takes a whole number, not 'x'");
+                                         << QByteArray("invalid argument 'x' for '--column'\n"
+                                                       "Valid arguments are whole numbers of 0 or more.\n")
+                                         << QByteArray("lexiweave-cli column");
     QTest::newRow("column below 0") << QStringList{"column", "--delimiter", ",", "--column", "-1"}
-                                    << QByteArray("--column takes a whole number of 0 or more, not '-1'");
+                                    << QByteArray("invalid argument '-1' for '--column'\n")
+                                    << QByteArray("lexiweave-cli column");
     QTest::newRow("break-every 0") << QStringList{"break-every", "--every", "0"}
-                                   << QByteArray("--every takes a whole number of 1 or more, not '0'");
+                                   << QByteArray("invalid argument '0' for '--every'\n"
+                                                 "Valid arguments are whole numbers of 1 or more.\n")
+                                   << QByteArray("lexiweave-cli break-every");
     QTest::newRow("break-every without --every") << QStringList{"break-every"}
-                                                 << QByteArray("break-every needs --every N");
+                                                 << QByteArray("break-every needs --every N\n")
+                                                 << QByteArray("lexiweave-cli break-every");
     QTest::newRow("break-after without --after") << QStringList{"break-after"}
-                                                 << QByteArray("break-after needs --after TEXT");
-    QTest::newRow("merge without --second") << QStringList{"merge"} << QByteArray("merge needs --second FILE");
-    QTest::newRow("compare without --second") << QStringList{"compare"} << QByteArray("compare needs --second FILE");
-    QTest::newRow("prefix-suffix without either") << QStringList{"prefix-suffix"}
-                                                  << QByteArray("prefix-suffix needs --prefix TEXT, --suffix TEXT or both");
-    QTest::newRow("missing FILE") << QStringList{"sort", "nowhere.txt"} << QByteArray("nowhere.txt: no such file");
-    QTest::newRow("missing second FILE") << QStringList{"merge", "--second", "nowhere.txt"}
-                                         << QByteArray("nowhere.txt: no such file");
-    QTest::newRow("missing among FILEs") << QStringList{"sort", "-", "nowhere.txt"}
-                                         << QByteArray("nowhere.txt: no such file");
+                                                 << QByteArray("break-after needs --after TEXT\n")
+                                                 << QByteArray("lexiweave-cli break-after");
+    QTest::newRow("merge without --second") << QStringList{"merge"} << QByteArray("merge needs --second FILE\n")
+                                            << QByteArray("lexiweave-cli merge");
+    QTest::newRow("compare without --second") << QStringList{"compare"} << QByteArray("compare needs --second FILE\n")
+                                              << QByteArray("lexiweave-cli compare");
+    QTest::newRow("prefix-suffix without either")
+        << QStringList{"prefix-suffix"} << QByteArray("prefix-suffix needs --prefix TEXT, --suffix TEXT or both\n")
+        << QByteArray("lexiweave-cli prefix-suffix");
     QTest::newRow("standard input as FILE and second text") << QStringList{"merge", "--second", "-"}
-                                                            << QByteArray("standard input is named more than once");
+                                                            << QByteArray("standard input is named more than once\n")
+                                                            << QByteArray("lexiweave-cli merge");
     QTest::newRow("standard input by its device name") << QStringList{"compare", "--second", "/dev/stdin", "-"}
-                                                       << QByteArray("standard input is named more than once");
+                                                       << QByteArray("standard input is named more than once\n")
+                                                       << QByteArray("lexiweave-cli compare");
     QTest::newRow("standard input twice among FILEs") << QStringList{"sort", "-", "-"}
-                                                      << QByteArray("standard input is named more than once");
+                                                      << QByteArray("standard input is named more than once\n")
+                                                      << QByteArray("lexiweave-cli sort");
     QTest::newRow("empty output name") << QStringList{"sort", "-o", ""}
-                                       << QByteArray("-o takes a FILE name ('-' is standard output)");
+                                       << QByteArray("-o takes a FILE name ('-' is standard output)\n")
+                                       << QByteArray("lexiweave-cli sort");
     QTest::newRow("in place with -o") << QStringList{"sort", "-i", "-o", "x", "a"}
-                                      << QByteArray("-i replaces each FILE: it takes no -o");
-    QTest::newRow("in place of standard input") << QStringList{"sort", "-i"}
-                                                << QByteArray("-i needs FILEs to replace");
+                                      << QByteArray("-i replaces each FILE: it takes no -o\n")
+                                      << QByteArray("lexiweave-cli sort");
+    QTest::newRow("in place of standard input") << QStringList{"sort", "-i"} << QByteArray("-i needs FILEs to replace")
+                                                << QByteArray("lexiweave-cli sort");
+    const QByteArray accents = "lexiweave-cli remove-accents";
     QTest::newRow("converter timeout of 0") << QStringList{"remove-accents", "--converter-timeout", "0"}
-                                            << QByteArray("--converter-timeout takes a whole number of seconds above 0, not '0'");
+                                            << QByteArray("invalid argument '0' for '--converter-timeout'\n"
+                                                          "Valid arguments are whole numbers of 1 or more.\n")
+                                            << accents;
     QTest::newRow("negative converter timeout") << QStringList{"remove-accents", "--converter-timeout=-5"}
-                                                << QByteArray("--converter-timeout takes a whole number of seconds above 0, not '-5'");
+                                                << QByteArray("invalid argument '-5' for '--converter-timeout'\n")
+                                                << accents;
     QTest::newRow("converter timeout not a number") << QStringList{"remove-accents", "--converter-timeout", "2.5"}
-                                                    << QByteArray("--converter-timeout takes a whole number of seconds above 0, not '2.5'");
+                                                    << QByteArray("invalid argument '2.5' for '--converter-timeout'\n")
+                                                    << accents;
     QTest::newRow("converter timeout without value") << QStringList{"remove-accents", "--converter-timeout"}
-                                                     << QByteArray("Missing value after '--converter-timeout'.");
+                                                     << QByteArray("option '--converter-timeout' requires an argument\n")
+                                                     << accents;
     QTest::newRow("converter timeout for another tool") << QStringList{"sort", "--converter-timeout", "5"}
-                                                        << QByteArray("sort takes no --converter-timeout");
+                                                        << QByteArray("unrecognized option '--converter-timeout'\n")
+                                                        << QByteArray("lexiweave-cli sort");
     QTest::newRow("converter timeout without --exact") << QStringList{"remove-accents", "--converter-timeout", "5"}
-                                                       << QByteArray("--converter-timeout needs --exact");
+                                                       << QByteArray("--converter-timeout needs --exact") << accents;
+    QTest::newRow("completion of an unknown shell") << QStringList{"--completion", "tcsh"}
+                                                    << QByteArray("invalid argument 'tcsh' for '--completion'\n")
+                                                    << general;
 }
 
 void CliTest::usageErrors()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, reason);
+    QFETCH(QByteArray, helpOf);
 
     const CliRun result = run(arguments, "text");
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QByteArray());
     QVERIFY2(result.err.startsWith("lexiweave-cli: " + reason), result.err.constData());
-    QVERIFY2(result.err.contains("\nUsage: lexiweave-cli TOOL [OPTIONS] [FILE...]\n"), result.err.constData());
+    QVERIFY2(result.err.endsWith("\nTry '" + helpOf + " --help' for more information.\n"), result.err.constData());
+    QVERIFY2(!result.err.contains("Usage:"), result.err.constData());
+}
+
+void CliTest::noArgumentsShowTheUsage()
+{
+    const CliRun result = run({});
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(result.err, QByteArray("Usage: lexiweave-cli TOOL [OPTIONS] [FILE...]\n"
+                                    "Try 'lexiweave-cli --help' for more information.\n"));
+}
+
+void CliTest::optionsTheGetoptWay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expectedOut");
+
+    QTest::newRow("-oFILE") << QStringList{"sort", "-oout.txt", "in.txt"} << QByteArray();
+    QTest::newRow("-o FILE") << QStringList{"sort", "-o", "out.txt", "in.txt"} << QByteArray();
+    QTest::newRow("--output=FILE") << QStringList{"sort", "--output=out.txt", "in.txt"} << QByteArray();
+    QTest::newRow("an unambiguous prefix") << QStringList{"sort", "--out", "out.txt", "in.txt"} << QByteArray();
+    QTest::newRow("options after the FILE") << QStringList{"sort", "in.txt", "-o", "out.txt"} << QByteArray();
+    QTest::newRow("options before the tool") << QStringList{"-o", "out.txt", "sort", "in.txt"} << QByteArray();
+    QTest::newRow("prefixes of a tool's own options")
+        << QStringList{"column", "--delim", ",", "--col=1", "csv.txt"} << QByteArray("1\n2\n");
+    QTest::newRow("a value that starts with a dash") << QStringList{"prefix-suffix", "--prefix", "-x", "in.txt"}
+                                                     << QByteArray("-xb\n-xa\n");
+    QTest::newRow("-- ends the options") << QStringList{"sort", "--", "-dash.txt"} << QByteArray("-\n");
+    QTest::newRow("./ before a dash-led FILE") << QStringList{"sort", "./-dash.txt"} << QByteArray("-\n");
+    QTest::newRow("a lone - is standard input") << QStringList{"sort", "-", "in.txt"} << QByteArray("a\nb\nc\n");
+}
+
+void CliTest::optionsTheGetoptWay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expectedOut);
+
+    writeFile(QStringLiteral("in.txt"), "b\na\n");
+    writeFile(QStringLiteral("csv.txt"), "0,1\n1,2\n");
+    writeFile(QStringLiteral("-dash.txt"), "-\n");
+    const CliRun result = run(arguments, "c\n");
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, expectedOut);
+    if (expectedOut.isEmpty())
+        QCOMPARE(contentOf(QStringLiteral("out.txt")), QByteArray("a\nb\n"));
+}
+
+void CliTest::didYouMean_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("meant");
+
+    QTest::newRow("a letter too many") << "sortt" << "sort";
+    QTest::newRow("two letters swapped") << "srot" << "sort";
+    QTest::newRow("a letter left out") << "dedup" << "dedupe";
+    QTest::newRow("letter case") << "Sort" << "sort";
+    QTest::newRow("two edits in a long name") << "colunm-x" << "";
+    QTest::newRow("the start of exactly one") << "remove-l" << "remove-line-breaks";
+    QTest::newRow("the start of several") << "remove" << "";
+    QTest::newRow("nothing like any") << "shuffle" << "";
+    QTest::newRow("a long name, two edits") << "numbr-" << "number";
+}
+
+void CliTest::didYouMean()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, meant);
+
+    const CliRun result = run({typed});
+    QCOMPARE(result.exitCode, 2);
+    const QByteArray first = result.err.left(result.err.indexOf('\n'));
+    if (meant.isEmpty())
+        QCOMPARE(first, "lexiweave-cli: unknown tool '" + typed.toUtf8() + "' (see 'lexiweave-cli --list')");
+    else
+        QCOMPARE(first, "lexiweave-cli: unknown tool '" + typed.toUtf8() + "'; did you mean '" + meant.toUtf8() + "'?");
+}
+
+void CliTest::filesTheCoreutilsWay_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("expectedOut");
+    QTest::addColumn<QByteArray>("expectedErr");
+
+    const QByteArray missing = "lexiweave-cli: missing.txt: No such file or directory\n";
+    QTest::newRow("a missing FILE") << "\"$CLI\" sort missing.txt; echo $?" << QByteArray("1\n") << missing;
+    QTest::newRow("a missing second FILE") << "\"$CLI\" merge --second missing.txt f1.txt; echo $?"
+                                           << QByteArray("1\n") << missing;
+    QTest::newRow("a missing FILE among others: no output to -o")
+        << "\"$CLI\" sort f1.txt missing.txt f2.txt -o out.txt; echo $?; cat out.txt" << QByteArray("1\nold")
+        << missing;
+    QTest::newRow("-i does the others") << "\"$CLI\" sort -i f1.txt missing.txt f2.txt; echo $?; cat f1.txt f2.txt"
+                                        << QByteArray("1\na\nb\nc\nd\n") << missing;
+    QTest::newRow("-i does the others, a folder among them")
+        << "mkdir d; \"$CLI\" sort -i f1.txt d f2.txt; echo $?; cat f1.txt f2.txt" << QByteArray("1\na\nb\nc\nd\n")
+        << QByteArray("lexiweave-cli: sort: d: only a regular file can be replaced\n");
+    QTest::newRow("a folder") << "mkdir d; \"$CLI\" count d; echo $?" << QByteArray("1\n")
+                              << QByteArray("lexiweave-cli: d: Is a directory\n");
+    QTest::newRow("a name with control characters")
+        << "n=$(printf 'a\\033[31m\\tb'); \"$CLI\" sort \"$n\"; echo $?" << QByteArray("1\n")
+        << QByteArray("lexiweave-cli: a\\x1B[31m\\x09b: No such file or directory\n");
+}
+
+void CliTest::filesTheCoreutilsWay()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, expectedOut);
+    QFETCH(QByteArray, expectedErr);
+
+    writeFile(QStringLiteral("f1.txt"), "b\na\n");
+    writeFile(QStringLiteral("f2.txt"), "d\nc\n");
+    writeFile(QStringLiteral("out.txt"), "old");
+    const CliRun result = runCliScript(command, m_folder->path());
+    QCOMPARE(result.err, expectedErr);
+    QCOMPARE(result.out, expectedOut);
 }
 
 void CliTest::informationCalls_data()
@@ -576,6 +755,8 @@ void CliTest::informationCalls_data()
                                                  "--column <N>", "count from 0"};
     QTest::newRow("accent tool help") << QStringList{"remove-accents", "--help"}
                                       << QByteArrayList{"Remove Letter Accents", "--converter-timeout <SECONDS>"};
+    QTest::newRow("clustered flags") << QStringList{"sort", "-ih"}
+                                     << QByteArrayList{"Usage: lexiweave-cli sort [OPTIONS] [FILE...]\n"};
     for (const char *tool : {"sort", "dedupe"})
         QTest::addRow("%s help", tool) << QStringList{tool, "--help"} << QByteArrayList{"--memory <SIZE>", "$TMPDIR"};
 }
@@ -592,6 +773,33 @@ void CliTest::informationCalls()
         QVERIFY2(result.out.contains(part), result.out.constData());
     if (arguments.first() == u"column")
         QVERIFY2(!result.out.contains("--prefix"), "a tool's help lists only its own options");
+}
+
+void CliTest::helpIsTrueAndTidy()
+{
+    QList<QStringList> calls{{"--help"}};
+    for (const CatalogueEntry &tool : toolCatalogue())
+        calls.append({tool.shortName.toString(), "--help"});
+    for (const QStringList &call : calls) {
+        const CliRun result = run(call);
+        QCOMPARE(result.exitCode, 0);
+        for (const QByteArray &line : result.out.split('\n'))
+            QVERIFY2(QString::fromUtf8(line).size() <= 80, line.constData());
+        // The example: input, call and output each under its own heading.
+        if (call.size() == 2) {
+            QVERIFY2(result.out.contains("\n  input:\n") && result.out.contains("\n  call:\n      lexiweave-cli ")
+                         && result.out.contains("\n  output:\n"),
+                     result.out.constData());
+            QVERIFY2(result.out.simplified().contains("final line break of the input ends its last line"),
+                     result.out.constData());
+        }
+    }
+    // Numbers and plain words as a shell takes them, unquoted.
+    QVERIFY(run({"break-every", "--help"}).out.contains("lexiweave-cli break-every --every 3\n"));
+    QVERIFY(run({"column", "--help"}).out.simplified().contains("quotes are not understood"));
+    QVERIFY(!run({"dedupe", "--help"}).out.contains("sorted through temporary files"));
+    const CliRun count = run({"count"}, "a\nb\n");
+    QVERIFY(count.out.contains("Number Of Lines : 2\n"));
 }
 
 void CliTest::largeInput()

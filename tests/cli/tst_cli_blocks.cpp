@@ -1,5 +1,6 @@
 #include "support/cli_runner.h"
 #include "support/mixed_lines.h"
+#include "tools/tool_catalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,10 +57,11 @@ CliRun runInBlocks(qsizetype blockBytes, const QStringList &arguments, const QBy
                                  {QStringLiteral("LEXIWEAVE_CLI_BLOCK_BYTES=%1").arg(blockBytes)});
 }
 
-// Every tool that runs in blocks, with options that reach each of its rules.
-QList<std::pair<const char *, QStringList>> blockTools()
+// Every tool that runs in blocks, with options that reach each of its
+// rules; one the rows leave out runs with its manual's example answers.
+QList<std::pair<QByteArray, QStringList>> blockTools()
 {
-    return {
+    QList<std::pair<QByteArray, QStringList>> tools{
         {"prefix and suffix", {"prefix-suffix", "--prefix", "<", "--suffix", ">"}},
         {"suffix alone", {"prefix-suffix", "--suffix", ";"}},
         {"neither prefix nor suffix", {"prefix-suffix", "--prefix", ""}},
@@ -74,6 +76,14 @@ QList<std::pair<const char *, QStringList>> blockTools()
         {"count", {"count"}},
         {"column 0", {"column", "--delimiter", " ", "--column", "0"}},
     };
+    for (const CatalogueEntry &tool : toolCatalogue()) {
+        const bool listed = std::any_of(tools.begin(), tools.end(), [&](const auto &row) {
+            return row.second.first() == tool.shortName;
+        });
+        if (tool.traits.blocks != BlockJoining::WholeText && !listed)
+            tools.append({tool.shortName.toUtf8(), exampleArguments(tool)});
+    }
+    return tools;
 }
 
 void compareRuns(const CliRun &got, const CliRun &whole)
@@ -143,7 +153,7 @@ void CliBlocksTest::blocksGiveTheWholeResult_data()
     };
     for (const auto &[toolName, tool] : blockTools()) {
         for (const auto &[textName, files] : texts)
-            QTest::addRow("%s, %s", toolName, textName) << tool << files;
+            QTest::addRow("%s, %s", toolName.constData(), textName) << tool << files;
     }
 }
 
@@ -253,7 +263,7 @@ void CliBlocksTest::largeTextInBlocks_data()
 
     for (const auto &[toolName, tool] : blockTools()) {
         for (qsizetype blockBytes : {qsizetype(1), qsizetype(4093), qsizetype(65536)})
-            QTest::addRow("%s, %lld bytes", toolName, qlonglong(blockBytes)) << tool << blockBytes;
+            QTest::addRow("%s, %lld bytes", toolName.constData(), qlonglong(blockBytes)) << tool << blockBytes;
     }
 }
 
@@ -480,7 +490,7 @@ void CliBlocksTest::failedWriteEndsTheRunWhileInputStaysOpen()
     QVERIFY(cli.waitForFinished(-1));
     QCOMPARE(cli.exitCode(), 1);
     QCOMPARE(cli.readAllStandardError(),
-             QByteArray("lexiweave-cli: case: Cannot write \"/dev/full\": No space left on device\n"));
+             QByteArray("lexiweave-cli: /dev/full: No space left on device\n"));
 }
 
 void CliBlocksTest::readFailingHalfWay_data()
@@ -489,7 +499,7 @@ void CliBlocksTest::readFailingHalfWay_data()
     QTest::addColumn<QByteArray>("expectedOut");
     QTest::addColumn<QByteArray>("expectedErr");
 
-    const QByteArray folderErr("lexiweave-cli: case: Path/File access error: \"d\" is a folder, not a file\n");
+    const QByteArray folderErr("lexiweave-cli: d: Is a directory\n");
     QTest::newRow("a folder after the first FILE: what was written stays")
         << "\"$CLI\" case --to upper a.txt d; echo $?" << QByteArray("A\nB\n1\n") << folderErr;
     QTest::newRow("-o keeps the old file") << "\"$CLI\" case --to upper a.txt d -o out.txt; echo $?; cat out.txt"
@@ -507,10 +517,10 @@ void CliBlocksTest::readFailingHalfWay_data()
         << "mkfifo p; \"$CLI\" case --to upper -o out.txt < p 2> err.txt & pid=$!; exec 3> p; printf 'a\\n' >&3; "
            "sleep 1; kill -TERM $pid; { wait $pid; } 2> /dev/null; echo $?; exec 3>&-; rm p; cat out.txt err.txt; "
            "rm err.txt"
-        << QByteArray("143\noldlexiweave-cli: case: Cannot read standard input: stopped by signal 15\n") << QByteArray();
+        << QByteArray("143\noldlexiweave-cli: standard input: stopped by signal 15\n") << QByteArray();
     QTest::newRow("standard input refuses to be read after the first FILE")
         << "\"$CLI\" case --to upper a.txt - 0>w.txt; echo $?" << QByteArray("A\nB\n1\n")
-        << QByteArray("lexiweave-cli: case: Cannot read standard input: Bad file descriptor\n");
+        << QByteArray("lexiweave-cli: standard input: Bad file descriptor\n");
 }
 
 void CliBlocksTest::readFailingHalfWay()

@@ -27,6 +27,8 @@ private slots:
     void namesThatAreNotUtf8();
     void failuresSayWhy_data();
     void failuresSayWhy();
+    void informationThatCannotBeWritten_data();
+    void informationThatCannotBeWritten();
     void unreadableFileSaysPermissionDenied();
 
 private:
@@ -154,8 +156,8 @@ void CliFailuresTest::namesThatAreNotUtf8()
         "\"$CLI\" sort \"$in\" -o \"$out\"; cat \"$out\"; \"$CLI\" merge --second \"$in\" \"$in\"; "
         "ls | wc -l; rm -- \"$in\" \"$out\"; \"$CLI\" sort \"$(printf 'nowhere\\376.txt')\""));
     QCOMPARE(result.out, QByteArray("a\nb\nb\nb\na\na\n2\n"));
-    QVERIFY2(result.err.startsWith("lexiweave-cli: nowhere\\xFE.txt: no such file\n"), result.err.constData());
-    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.startsWith("lexiweave-cli: nowhere\\xFE.txt: No such file or directory\n"), result.err.constData());
+    QCOMPARE(result.exitCode, 1);
 }
 
 void CliFailuresTest::failuresSayWhy_data()
@@ -166,13 +168,13 @@ void CliFailuresTest::failuresSayWhy_data()
     const QString big = QStringLiteral("seq 1 400000 > big.txt; printf old > out.txt; ");
     QTest::newRow("file too large, result over 1 MB")
         << big + "prlimit --fsize=1000000 \"$CLI\" sort big.txt -o out.txt; echo $?; cat out.txt; ls -A"
-        << QByteArray("lexiweave-cli: sort: Cannot write \"out.txt\": File too large\n");
+        << QByteArray("lexiweave-cli: out.txt: File too large\n");
     QTest::newRow("full device") << big + "\"$CLI\" sort big.txt -o /dev/full; echo $?; cat out.txt; ls -A"
-                                 << QByteArray("lexiweave-cli: sort: Cannot write \"/dev/full\": No space left on device\n");
+                                 << QByteArray("lexiweave-cli: /dev/full: No space left on device\n");
     QTest::newRow("standard output closed") << big + "\"$CLI\" sort big.txt >&-; echo $? >&2; cat out.txt; ls -A"
-                                            << QByteArray("lexiweave-cli: sort: Cannot write standard output: Bad file descriptor\n1\n");
+                                            << QByteArray("lexiweave-cli: standard output: Bad file descriptor\n1\n");
     QTest::newRow("standard input closed") << big + "\"$CLI\" sort <&-; echo $?; cat out.txt; ls -A"
-                                           << QByteArray("lexiweave-cli: sort: Cannot read standard input: Bad file descriptor\n");
+                                           << QByteArray("lexiweave-cli: standard input: Bad file descriptor\n");
 }
 
 void CliFailuresTest::failuresSayWhy()
@@ -187,6 +189,30 @@ void CliFailuresTest::failuresSayWhy()
     QCOMPARE(result.out, status + "old" + "big.txt\nout.txt\n");
 }
 
+void CliFailuresTest::informationThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("arguments");
+
+    QTest::newRow("--help") << "--help";
+    QTest::newRow("--list") << "--list";
+    QTest::newRow("--version") << "--version";
+    QTest::newRow("--completion") << "--completion bash";
+    QTest::newRow("TOOL --help") << "column --help";
+}
+
+void CliFailuresTest::informationThatCannotBeWritten()
+{
+    QFETCH(QString, arguments);
+
+    // A completion script installed onto a full disk must not come out
+    // empty without a word.
+    const CliRun result = script(QStringLiteral("\"$CLI\" %1 > /dev/full; echo $?; \"$CLI\" %1 >&-; echo $?")
+                                     .arg(arguments));
+    QCOMPARE(result.out, QByteArray("1\n1\n"));
+    QCOMPARE(result.err, QByteArray("lexiweave-cli: standard output: No space left on device\n"
+                                    "lexiweave-cli: standard output: Bad file descriptor\n"));
+}
+
 void CliFailuresTest::unreadableFileSaysPermissionDenied()
 {
     // Root enters every folder: the program then runs as nobody.
@@ -198,7 +224,7 @@ void CliFailuresTest::unreadableFileSaysPermissionDenied()
     }
     const CliRun result = script(QStringLiteral("mkdir locked; printf x > locked/f.txt; chmod 000 locked; ") + as
                                  + QStringLiteral("\"$CLI\" sort locked/f.txt; echo $?; chmod 700 locked"));
-    QCOMPARE(result.err, QByteArray("lexiweave-cli: sort: Cannot open \"locked/f.txt\": Permission denied\n"));
+    QCOMPARE(result.err, QByteArray("lexiweave-cli: locked/f.txt: Permission denied\n"));
     QCOMPARE(result.out, QByteArray("1\n"));
 }
 

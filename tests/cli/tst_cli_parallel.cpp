@@ -1,5 +1,6 @@
 #include "support/cli_runner.h"
 #include "support/mixed_lines.h"
+#include "tools/tool_catalogue.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,15 +43,27 @@ void CliParallelTest::blocksJoinToTheWholeResult_data()
 {
     QTest::addColumn<QStringList>("tool");
 
-    QTest::newRow("prefix and suffix") << QStringList{"prefix-suffix", "--prefix", "> ", "--suffix", " <"};
-    QTest::newRow("prefix alone") << QStringList{"prefix-suffix", "--prefix", "#"};
-    QTest::newRow("remove-empty") << QStringList{"remove-empty"};
-    QTest::newRow("remove-containing") << QStringList{"remove-containing", "--containing", "DEBUG"};
-    QTest::newRow("upper case") << QStringList{"case", "--to", "upper"};
-    QTest::newRow("lower case") << QStringList{"case", "--to", "lower"};
-    QTest::newRow("remove-accents") << QStringList{"remove-accents"};
-    QTest::newRow("break-every") << QStringList{"break-every", "--every", "7"};
-    QTest::newRow("break-after") << QStringList{"break-after", "--after", "a"};
+    const QList<std::pair<const char *, QStringList>> rows{
+        {"prefix and suffix", {"prefix-suffix", "--prefix", "> ", "--suffix", " <"}},
+        {"prefix alone", {"prefix-suffix", "--prefix", "#"}},
+        {"remove-empty", {"remove-empty"}},
+        {"remove-containing", {"remove-containing", "--containing", "DEBUG"}},
+        {"upper case", {"case", "--to", "upper"}},
+        {"lower case", {"case", "--to", "lower"}},
+        {"remove-accents", {"remove-accents"}},
+        {"break-every", {"break-every", "--every", "7"}},
+        {"break-after", {"break-after", "--after", "a"}},
+    };
+    for (const auto &[name, tool] : rows)
+        QTest::newRow(name) << tool;
+    // Each other tool whose blocks' results are lines of their own (a new
+    // one too), with its manual's example answers.
+    for (const CatalogueEntry &tool : toolCatalogue()) {
+        const bool listed = std::any_of(rows.begin(), rows.end(),
+                                        [&](const auto &row) { return row.second.first() == tool.shortName; });
+        if (tool.traits.blocks == BlockJoining::ByLineBreak && !listed)
+            QTest::newRow(tool.shortName.toUtf8().constData()) << exampleArguments(tool);
+    }
 }
 
 void CliParallelTest::blocksJoinToTheWholeResult()

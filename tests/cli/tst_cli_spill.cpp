@@ -32,6 +32,8 @@ private slots:
     void terminationSignalLeavesNothing();
     void badMemorySize_data();
     void badMemorySize();
+    void sizesAsSortTakesThem_data();
+    void sizesAsSortTakesThem();
     void memoryLimitLowersTheBudget_data();
     void memoryLimitLowersTheBudget();
 
@@ -143,7 +145,7 @@ void CliSpillTest::sameAsInMemory()
     const CliRun inMemory = runCli(QStringList{tool} + files);
     QCOMPARE(inMemory.exitCode, 0);
     // From a budget that holds one line per run to one that holds many.
-    for (const QString &memory : {QStringLiteral("1"), QStringLiteral("700"), QStringLiteral("16K")}) {
+    for (const QString &memory : {QStringLiteral("1b"), QStringLiteral("700b"), QStringLiteral("16K")}) {
         const CliRun spilled = runCli(QStringList{tool, QStringLiteral("--memory"), memory} + files);
         QCOMPARE(spilled.exitCode, 0);
         QCOMPARE(spilled.err, inMemory.err);
@@ -192,7 +194,7 @@ void CliSpillTest::dedupeKeepsFirstOccurrences()
     QFETCH(QByteArray, result);
 
     writeFile(QStringLiteral("a.txt"), text);
-    const CliRun run = runCli({QStringLiteral("dedupe"), QStringLiteral("--memory"), QStringLiteral("1"),
+    const CliRun run = runCli({QStringLiteral("dedupe"), QStringLiteral("--memory"), QStringLiteral("1b"),
                                file(QStringLiteral("a.txt"))});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, result);
@@ -215,7 +217,7 @@ void CliSpillTest::failureLeavesNothing()
     const CliRun run = runCli({tool, QStringLiteral("--memory"), QStringLiteral("1K"), file(QStringLiteral("a.txt")),
                                QStringLiteral("-o"), file(QStringLiteral("folder"))});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.startsWith("lexiweave-cli: " + tool.toUtf8() + ": Cannot write"), run.err.constData());
+    QVERIFY2(run.err.startsWith("lexiweave-cli: " + file(QStringLiteral("folder")).toUtf8() + ": Is a directory\n"), run.err.constData());
     QCOMPARE(leftInTemporaryFolder(), QStringList());
 }
 
@@ -238,7 +240,7 @@ void CliSpillTest::fullTemporaryDisk()
         QStringLiteral("ulimit -f 16 && \"$CLI\" %1 --memory 1K a.txt -o out.txt").arg(tool), m_folder->path());
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QByteArray());
-    const QByteArray expected = "lexiweave-cli: " + tool.toUtf8() + ": Cannot write a temporary file in \""
+    const QByteArray expected = "lexiweave-cli: " + tool.toUtf8() + ": cannot write a temporary file in \""
         + QFile::encodeName(m_temporary->path()) + "\": File too large\n";
     QCOMPARE(run.err, expected);
     QFile out(file(QStringLiteral("out.txt")));
@@ -283,12 +285,13 @@ void CliSpillTest::badMemorySize_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("problem");
 
-    const QByteArray notASize = "--memory takes a size above 0 such as 512K, 100M or 2G, not '";
-    for (const char *value : {"0", "0K", "-1", "abc", "1T", "1.5G", "1KB", "K", " 1K", "99999999999999G"})
-        QTest::addRow("'%s'", value) << QStringList{"sort", "--memory", value} << notASize + value + "'";
-    QTest::newRow("no value") << QStringList{"dedupe", "--memory"} << QByteArray("Missing value after '--memory'.");
+    for (const char *value : {"0", "0K", "-1", "abc", "1KX", "K", " 1K", "99999999999999G"})
+        QTest::addRow("'%s'", value) << QStringList{"sort", "--memory", value}
+                                     << "invalid argument '" + QByteArray(value) + "' for '--memory'\n";
+    QTest::newRow("no value") << QStringList{"dedupe", "--memory"}
+                              << QByteArray("option '--memory' requires an argument\n");
     QTest::newRow("a tool without it") << QStringList{"count", "--memory", "1G"}
-                                       << QByteArray("count takes no --memory");
+                                       << QByteArray("unrecognized option '--memory'\n");
 }
 
 void CliSpillTest::badMemorySize()
@@ -299,7 +302,43 @@ void CliSpillTest::badMemorySize()
     const CliRun run = runCli(arguments, "b\na\n");
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.err.startsWith("lexiweave-cli: " + problem + "\nUsage: "), run.err.constData());
+    QVERIFY2(run.err.startsWith("lexiweave-cli: " + problem), run.err.constData());
+    QVERIFY2(run.err.endsWith("\nTry 'lexiweave-cli " + arguments.first().toUtf8() + " --help' for more information.\n"),
+             run.err.constData());
+}
+
+void CliSpillTest::sizesAsSortTakesThem_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("spills");
+
+    // 40 KB of lines, which fit in a fifth of the budget: a bare 400 is
+    // 400 KiB, as for sort -S.
+    QTest::newRow("a bare number is KiB") << "400" << false;
+    QTest::newRow("b is bytes") << "400b" << true;
+    QTest::newRow("decimals") << "0.5M" << false;
+    QTest::newRow("T") << "1T" << false;
+    QTest::newRow("MB, powers of 1000") << "0.01MB" << true;
+    QTest::newRow("a share of the memory") << "10%" << false;
+}
+
+void CliSpillTest::sizesAsSortTakesThem()
+{
+    QFETCH(QString, size);
+    QFETCH(bool, spills);
+
+    // No file may grow (standard output is a pipe): a run that needs
+    // temporary files fails.
+    QByteArray lines;
+    for (int i = 4000; i > 0; --i)
+        lines += QByteArray::number(i * 7919 % 10007).rightJustified(9, '0') + '\n';
+    writeFile(QStringLiteral("a.txt"), lines);
+    for (const QString &tool : {QStringLiteral("sort"), QStringLiteral("dedupe")}) {
+        const CliRun run = runCliScript(
+            QStringLiteral("ulimit -f 0 && \"$CLI\" %1 --memory %2 a.txt").arg(tool, size), m_folder->path());
+        QCOMPARE(run.exitCode, spills ? 1 : 0);
+        QCOMPARE(run.err.contains("cannot write a temporary file"), spills);
+    }
 }
 
 void CliSpillTest::memoryLimitLowersTheBudget_data()

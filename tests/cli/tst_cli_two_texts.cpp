@@ -240,47 +240,42 @@ void CliTwoTextsTest::unreadableTexts_data()
     // written before the failure.
     QTest::addColumn<bool>("asTheWholeRun");
 
-    const auto folderErr = [](const char *tool, const char *name) {
-        return QStringLiteral("lexiweave-cli: %1: Path/File access error: \"%2\" is a folder, not a file\n")
-            .arg(QLatin1StringView(tool), QLatin1StringView(name))
-            .toUtf8();
+    const auto folderErr = [](const char *name) {
+        return QStringLiteral("lexiweave-cli: %1: Is a directory\n").arg(QLatin1StringView(name)).toUtf8();
     };
     QTest::newRow("second FILE a folder") << "\"$CLI\" merge --second d a.txt; echo $?" << QByteArray("1\n")
-                                          << folderErr("merge", "d") << true;
+                                          << folderErr("d") << true;
     QTest::newRow("second FILE a folder, -o stays")
         << "\"$CLI\" compare --second d a.txt -o out.txt; echo $?; cat out.txt" << QByteArray("1\nold")
-        << folderErr("compare", "d") << true;
+        << folderErr("d") << true;
     QTest::newRow("second FILE a folder, nothing made for --partial")
         << "\"$CLI\" merge --second d a.txt -o out.txt --partial; echo $?; cat out.txt" << QByteArray("1\nold")
-        << folderErr("merge", "d") << true;
+        << folderErr("d") << true;
     QTest::newRow("second FILE missing, -o stays")
-        << "\"$CLI\" merge --second nowhere.txt a.txt -o out.txt; echo $?; cat out.txt" << QByteArray("2\nold")
-        << QByteArray("lexiweave-cli: nowhere.txt: no such file\nUsage: lexiweave-cli TOOL [OPTIONS] [FILE...]\n"
-                      "Try 'lexiweave-cli --help' for more information.\n")
+        << "\"$CLI\" merge --second nowhere.txt a.txt -o out.txt; echo $?; cat out.txt" << QByteArray("1\nold")
+        << QByteArray("lexiweave-cli: nowhere.txt: No such file or directory\n")
         << true;
     QTest::newRow("second FILE a folder named in bytes that are not UTF-8")
         << "n=$(printf 'd\\351'); mkdir \"$n\"; \"$CLI\" merge --second \"$n\" a.txt; echo $?; rmdir \"$n\""
-        << QByteArray("1\n") << QByteArray("lexiweave-cli: merge: Path/File access error: \"d\\xE9\" is a folder, "
-                                           "not a file\n")
+        << QByteArray("1\n") << QByteArray("lexiweave-cli: d\\xE9: Is a directory\n")
         << true;
     QTest::newRow("second FILE named in bytes that are not UTF-8")
         << "n=$(printf 'n\\351'); printf '1\\n' > \"$n\"; \"$CLI\" merge --second \"$n\" a.txt; rm \"$n\""
         << QByteArray("a\n1\nb\n") << QByteArray() << true;
     QTest::newRow("first FILE a folder") << "\"$CLI\" merge --second a.txt d; echo $?" << QByteArray("1\n")
-                                         << folderErr("merge", "d") << true;
+                                         << folderErr("d") << true;
     QTest::newRow("a later FILE of the first text a folder: what was written stays")
         << "\"$CLI\" merge --second a.txt a.txt d; echo $?" << QByteArray("a\na\nb\nb\n1\n")
-        << folderErr("merge", "d") << false;
+        << folderErr("d") << false;
     QTest::newRow("a later FILE of the first text a folder, -o stays")
         << "\"$CLI\" merge --second a.txt a.txt d -o out.txt; echo $?; cat out.txt" << QByteArray("1\nold")
-        << folderErr("merge", "d") << true;
+        << folderErr("d") << true;
     QTest::newRow("second text from standard input that refuses to be read")
         << "\"$CLI\" compare --second - a.txt 0>w.txt; echo $?" << QByteArray("1\n")
-        << QByteArray("lexiweave-cli: compare: Cannot read standard input: Bad file descriptor\n") << true;
+        << QByteArray("lexiweave-cli: standard input: Bad file descriptor\n") << true;
     QTest::newRow("standard output closed") << "\"$CLI\" merge --second a.txt a.txt >&-; echo $?"
                                             << QByteArray("1\n")
-                                            << QByteArray("lexiweave-cli: merge: Cannot write standard output: "
-                                                          "Bad file descriptor\n")
+                                            << QByteArray("lexiweave-cli: standard output: Bad file descriptor\n")
                                             << true;
     // Read while its own output grows, it would never end: read whole first.
     QTest::newRow("a FILE that standard output appends to")

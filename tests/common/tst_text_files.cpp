@@ -30,6 +30,7 @@ private slots:
     void readsBytesAsText();
     void missingPathReadsAsEmptyText();
     void unreadablePathsFail();
+    void namesInMessagesShowControlCharacters();
     void filesOfNoSizeAreRead();
     void writeReplacesWholeFileWithUtf8();
     void writeThatCannotHappenFailsAndKeepsTheOldFile();
@@ -139,6 +140,27 @@ void TextFilesTest::unreadablePathsFail()
     if (geteuid() == 0)
         QSKIP("Running as root: file permissions do not stop reading");
     QVERIFY_THROWS_EXCEPTION(Failure, ReadTextFile(path("locked.txt")));
+}
+
+void TextFilesTest::namesInMessagesShowControlCharacters()
+{
+    // A name that would colour the terminal or break the line of a message.
+    const QString name = QStringLiteral("a\x1B[31m\tb\u0085.txt");
+    QVERIFY(QDir(m_folder->path()).mkdir(name));
+    try {
+        ReadTextFile(path(name));
+        QFAIL("a folder was read");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.description(), QStringLiteral("Path/File access error: \"%1\" is a folder, not a file")
+                                            .arg(path(QStringLiteral("a\\x1B[31m\\x09b\\x85.txt"))));
+    }
+    try {
+        WriteTextFile(u"x", path(name));
+        QFAIL("a folder was written");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.description(), QStringLiteral("Cannot write \"%1\": it is not an ordinary file")
+                                            .arg(path(QStringLiteral("a\\x1B[31m\\x09b\\x85.txt"))));
+    }
 }
 
 void TextFilesTest::filesOfNoSizeAreRead()

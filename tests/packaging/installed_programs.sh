@@ -34,8 +34,34 @@ complete_line() {
 [[ $(complete_line lexiweave-cli case --to u) == upper ]] || fail "an option's values"
 [[ $(complete_line lexiweave-cli -o x sort --prefix) == "" ]] || fail "another tool's option"
 [[ $(cd "$usr/lib/lexiweave" && complete_line lexiweave-cli sort Samp) == Sample.txt ]] || fail "file names"
+# A file name with spaces, a quote and $ is one word; values after --opt=.
+words_line() {
+  bash --norc -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _lexiweave_cli
+    printf "%s|" "${COMPREPLY[@]}"' _ "$completion" "$@"
+}
+mkdir names && touch "names/my file's \$x.txt" && cd names
+[[ $(words_line lexiweave-cli sort my) == "my file's \$x.txt|" ]] || fail "a file name with spaces: $(words_line lexiweave-cli sort my)"
+[[ $(words_line lexiweave-cli sort --second my) == "my file's \$x.txt|" ]] || fail "an option's file name"
+cd ..
+[[ $(words_line lexiweave-cli case --to = u) == "upper|" ]] || fail "--to=: $(words_line lexiweave-cli case --to = u)"
+[[ $(words_line lexiweave-cli case --to =) == "upper|lower|" ]] || fail "--to= alone"
+[[ $(words_line lexiweave-cli sort --encoding = utf-16) == "utf-16le|utf-16be|" ]] || fail "--encoding="
+[[ $(words_line lexiweave-cli --line-breaks = lf sort --ex) == "--exact|" ]] || fail "the tool after --opt=value"
+# fish, as its own completion offers the installed script's words.
+fish_line() {
+  (cd names && fish --no-config -c 'source $argv[1]; complete -C $argv[2]' "$usr/share/fish/vendor_completions.d/lexiweave-cli.fish" "$1" \
+    | cut -f1 | tr '\n' '|')
+}
+[[ $(fish_line "lexiweave-cli col") == "column|" ]] || fail "fish: tool names: $(fish_line "lexiweave-cli col")"
+[[ $(fish_line "lexiweave-cli column --del") == "--delimiter|" ]] || fail "fish: a tool's options"
+[[ $(fish_line "lexiweave-cli case --to=u") == "--to=upper|" ]] || fail "fish: an option's values"
+[[ $(fish_line "lexiweave-cli sort my") == "my file's \$x.txt|" ]] || fail "fish: a file name: $(fish_line "lexiweave-cli sort my")"
 [[ -f $usr/share/zsh/vendor-completions/_lexiweave-cli && -f $usr/share/fish/vendor_completions.d/lexiweave-cli.fish ]] \
   || fail "no zsh or fish completion"
+
+# The manual page renders at 80 columns without a warning.
+warnings=$(MANWIDTH=80 man --warnings -l "$usr/share/man/man1/lexiweave-cli.1.gz" 2>&1 >/dev/null)
+[[ -z $warnings ]] || fail "man page: $warnings"
 
 desktop-file-validate "$usr"/share/applications/*.desktop || fail "desktop entry"
 appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml > /dev/null || fail "AppStream metadata"

@@ -1,5 +1,8 @@
 #include "support/cli_runner.h"
 
+#include "tools/tool_catalogue.h"
+#include "tools/tool_manual.h"
+
 #include <QFileInfo>
 #include <QProcess>
 
@@ -93,6 +96,15 @@ CliRun runCliScript(const QString &script, const QString &workingFolder)
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
     return finish(process, {});
+}
+
+QStringList exampleArguments(const CatalogueEntry &tool)
+{
+    QStringList arguments{tool.shortName.toString()};
+    const ToolManual &manual = toolManual(tool);
+    for (size_t i = 0; i < tool.options.asked.size(); ++i)
+        arguments << QStringLiteral("--") + tool.options.asked[i].name.toString() << manual.example.answers[i].toString();
+    return arguments;
 }
 
 } // namespace lexiweave

@@ -6,6 +6,8 @@
 
 namespace lexiweave {
 
+struct CatalogueEntry;
+
 // One finished call of the real lexiweave-cli program.
 struct CliRun
 {
@@ -51,5 +53,9 @@ PipedRun runCliWritingInTurn(const QStringList &arguments, const QList<QByteArra
 // can set up: closed or redirected streams, resource limits, names that are
 // not UTF-8. Standard input is empty.
 CliRun runCliScript(const QString &script, const QString &workingFolder);
+
+// The tool's short name and its options with the answers of its manual's
+// example: a call that every tool, a new one too, can make.
+QStringList exampleArguments(const CatalogueEntry &tool);
 
 } // namespace lexiweave
