@@ -15,11 +15,11 @@
 #include "common/utf8_decoding.h"
 #include "fuzz_support.h"
 #include "pipeline/block_runner.h"
+#include "support/block_texts.h"
 #include "support/paced_pipe.h"
 #include "support/run_traces.h"
 #include "textio/native_arguments.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <sanitizer/common_interface_defs.h>
@@ -94,12 +94,6 @@ std::optional<RunRequest> requestOf(const QList<QByteArray> &arguments)
     if (request.action != CommandLineRequest::Action::RunTool)
         return std::nullopt;
     return request;
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 bool startsWithUtf16Mark(const QByteArray &text)
@@ -186,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     request->inputFiles.clear();
     for (const QByteArray &content : files) {
         request->inputFiles.append(folder.filePath(QStringLiteral("in%1.txt").arg(request->inputFiles.size())));
-        fuzzCheck(writeFile(request->inputFiles.last(), content), "the input is written");
+        fuzzCheck(writeFileBytes(request->inputFiles.last(), content), "the input is written");
     }
 
     const qsizetype blockBytes = 1 + *sizeByte % qMax(text.size(), qsizetype(1));

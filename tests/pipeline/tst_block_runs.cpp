@@ -3,7 +3,6 @@
 #include "support/paced_pipe.h"
 #include "support/run_traces.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -135,8 +134,7 @@ void BlockRunsTest::blockRunsGiveTheWholeResult()
     qsizetype textBytes = 0;
     for (const QByteArray &content : files) {
         request.inputFiles.append(m_folder->filePath(QStringLiteral("in%1.txt").arg(request.inputFiles.size())));
-        QFile file(request.inputFiles.last());
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        QVERIFY(writeFileBytes(request.inputFiles.last(), content));
         textBytes += content.size();
     }
     qputenv("LEXIWEAVE_CLI_BLOCK_BYTES", "1");

@@ -1,5 +1,7 @@
 #include "support/block_texts.h"
 
+#include <QFile>
+
 namespace lexiweave {
 
 QList<std::pair<const char *, QByteArray>> textsForBlocks()
@@ -27,6 +29,12 @@ QList<std::pair<const char *, QByteArray>> textsForBlocks()
         {"one break", "\n"_ba},
         {"empty", ""_ba},
     };
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace lexiweave

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <utility>
 
@@ -13,5 +14,8 @@ namespace lexiweave {
 // four bytes inside long lines, byte-order marks of UTF-8 and UTF-16,
 // Windows-1252 and stray bytes, no final break.
 QList<std::pair<const char *, QByteArray>> textsForBlocks();
+
+// Writes a file of these bytes; false when it cannot.
+bool writeFileBytes(const QString &path, const QByteArray &bytes);
 
 } // namespace lexiweave

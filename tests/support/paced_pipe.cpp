@@ -86,6 +86,15 @@ QList<QByteArray> piecesOfSize(const QByteArray &text, qsizetype size)
     return piecesOf(text, cuts);
 }
 
+QList<QList<QByteArray>> everyWriteSplit(const QByteArray &text)
+{
+    QList<QList<QByteArray>> writes{{text}};
+    for (qsizetype cut = 1; cut < text.size(); ++cut)
+        writes.append(piecesOf(text, {cut}));
+    writes.append(piecesOfSize(text, 1));
+    return writes;
+}
+
 QString describedPieces(const QList<QByteArray> &pieces)
 {
     QStringList sizes;

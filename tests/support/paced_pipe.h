@@ -38,6 +38,8 @@ void waitUntilRead(int writeEnd);
 QList<QByteArray> piecesOf(const QByteArray &text, const QList<qsizetype> &cuts);
 // The text in pieces of `size` bytes (the last may be shorter).
 QList<QByteArray> piecesOfSize(const QByteArray &text, qsizetype size);
+// The text at once, in two pieces cut at every byte, and a byte at a time.
+QList<QList<QByteArray>> everyWriteSplit(const QByteArray &text);
 // The pieces' sizes, for a message: "3+1+4".
 QString describedPieces(const QList<QByteArray> &pieces);
 

@@ -200,9 +200,7 @@ void LineBlockReaderTest::blocksOfAFile()
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("text"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
-    file.close();
+    QVERIFY(writeFileBytes(path, text));
     for (qsizetype blockBytes = 1; blockBytes <= text.size() + 1; ++blockBytes) {
         const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(handle >= 0);
@@ -223,11 +221,7 @@ void LineBlockReaderTest::blocksOfAPipe()
     QFETCH(QByteArray, text);
     QFETCH(LongLines, longLines);
 
-    // At once, in two pieces cut at every byte, and a byte at a time.
-    QList<QList<QByteArray>> writes{{text}};
-    for (qsizetype cut = 1; cut < text.size(); ++cut)
-        writes.append(piecesOf(text, {cut}));
-    writes.append(piecesOfSize(text, 1));
+    const QList<QList<QByteArray>> writes = everyWriteSplit(text);
     for (qsizetype blockBytes = 1; blockBytes <= text.size() + 1; ++blockBytes) {
         for (const QList<QByteArray> &pieces : writes) {
             const PacedPipe pipe(pieces);

@@ -122,15 +122,8 @@ void StreamedInputTest::blocksJoinToTheWholeText()
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("text"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
-    file.close();
-
-    // At once, in two pieces cut at every byte, and a byte at a time.
-    QList<QList<QByteArray>> writes{{text}};
-    for (qsizetype cut = 1; cut < text.size(); ++cut)
-        writes.append(piecesOf(text, {cut}));
-    writes.append(piecesOfSize(text, 1));
+    QVERIFY(writeFileBytes(path, text));
+    const QList<QList<QByteArray>> writes = everyWriteSplit(text);
     QStringList fileProblems;
     QStringList pipeProblems;
     for (qsizetype blockBytes = 1; blockBytes <= text.size() + 1; ++blockBytes) {
