@@ -1,5 +1,7 @@
 #include "common/utf8_sequences.h"
 
+#include <cstring>
+
 namespace lexiweave {
 
 qsizetype utf8SequenceLength(const unsigned char *at, const unsigned char *end)
@@ -45,15 +47,46 @@ qsizetype wellFormedUtf8Prefix(QByteArrayView bytes)
     return at - begin;
 }
 
-bool holdsMultiByteUtf8(QByteArrayView bytes)
+qsizetype tallyUtf8(QByteArrayView bytes, qsizetype to, Utf8Tally &tally)
 {
     const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *const end = begin + bytes.size();
-    for (const auto *at = begin; at < end; ++at) {
-        if (*at >= 0xC2 && utf8SequenceLength(at, end) > 1)
-            return true;
+    const auto *at = begin;
+    while (at < begin + to) {
+        if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        if (const qsizetype length = utf8SequenceLength(at, end); length > 0) {
+            ++tally.multiByte;
+            at += length;
+        } else {
+            ++tally.notUtf8;
+            ++at;
+        }
     }
-    return false;
+    return at - begin;
+}
+
+qint64 multiByteCharacters(QByteArrayView utf8, qint64 atMost)
+{
+    // Each such character has one lead byte, C2 or above; words of ASCII
+    // alone are passed over eight bytes at a time.
+    qint64 count = 0;
+    const char *at = utf8.data();
+    const char *const end = at + utf8.size();
+    while (at < end && count < atMost) {
+        if (end - at >= 8) {
+            quint64 word;
+            std::memcpy(&word, at, 8);
+            if (!(word & 0x8080808080808080u)) {
+                at += 8;
+                continue;
+            }
+        }
+        count += uchar(*at++) >= 0xC2;
+    }
+    return count;
 }
 
 } // namespace lexiweave

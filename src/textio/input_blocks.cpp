@@ -91,7 +91,7 @@ QString InputBlocks::decoded(const QByteArray &bytes, qint64 bytesStart) const
     QString text;
     if (!decodeUtf8(bytes, ReadBreaks::CrLf, text))
         throw NotUtf8{m_source, bytesStart + wellFormedUtf8Prefix(bytes),
-                      notUtf8Reading(holdsMultiByteUtf8(source.handle, source.start, source.shown))};
+                      notUtf8Reading(tallyOfFile(source.handle, source.start, source.shown))};
     return text;
 }
 

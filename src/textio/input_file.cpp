@@ -33,7 +33,9 @@ QByteArray readStandardInput()
 void keepBytesIfUtf8(InputFileText &input, const QByteArray &bytes)
 {
     input.notUtf8At = wellFormedUtf8Prefix(bytes);
-    input.notUtf8 = notUtf8Reading(holdsMultiByteUtf8(bytes));
+    Utf8Tally tally;
+    tallyUtf8(bytes, bytes.size(), tally);
+    input.notUtf8 = notUtf8Reading(tally);
     if (input.notUtf8 == NotUtf8Reading::BytesKept) {
         input.encoding = TextEncoding::Utf8;
         input.text = decodeUtf8KeepingBytes(bytes, ReadBreaks::CrLf);

@@ -106,7 +106,8 @@ qsizetype LineBlockReader::blockEnd()
     const qsizetype cr = (found < 0 ? rest : rest.first(found)).indexOf('\r');
     found = cr >= 0 ? cr : found;
     if (found < 0) {
-        m_searchedTo = size;
+        // Short of a CR last of all, which is a break once its next byte comes.
+        m_searchedTo = !m_ended && m_pending.endsWith('\r') ? size - 1 : size;
         return 0;
     }
     const qsizetype end = breakEnd(from + found);

@@ -17,24 +17,24 @@ QString decodeNotUtf8(const QByteArray &bytes, NotUtf8Reading reading, ReadBreak
     return decodeTextBytesAs(bytes, TextEncoding::Windows1252, breaks);
 }
 
-bool holdsMultiByteUtf8(int handle, qint64 from, const QString &shown)
+Utf8Tally tallyOfFile(int handle, qint64 from, const QString &shown)
 {
     constexpr qsizetype pieceBytes = 256 << 10;
+    Utf8Tally tally;
     QByteArray piece;
     for (qint64 offset = from;;) {
-        // A sequence cut by the piece's end is looked at again with the next.
         const qsizetype carried = piece.size();
         piece.resize(carried + pieceBytes);
         const ssize_t got = ::pread(handle, piece.data() + carried, pieceBytes, offset);
         if (got < 0)
             throw Failure(QStringLiteral("Cannot read %1: %2").arg(shown, systemErrorText(errno)));
         piece.resize(carried + got);
-        if (holdsMultiByteUtf8(QByteArrayView(piece)))
-            return true;
-        if (got == 0)
-            return false;
         offset += got;
-        piece = piece.last(qMin<qsizetype>(3, piece.size()));
+        // A sequence that may go on in the next piece waits for it.
+        const qsizetype done = tallyUtf8(piece, got == 0 ? piece.size() : qMax<qsizetype>(piece.size() - 3, 0), tally);
+        if (got == 0)
+            return tally;
+        piece.remove(0, done);
     }
 }
 

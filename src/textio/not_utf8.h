@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/utf8_decoding.h"
+#include "common/utf8_sequences.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -15,18 +16,20 @@ namespace lexiweave {
 // as the window reads it.
 enum class NotUtf8Reading { Windows1252, BytesKept };
 
-// The reading for bytes that are not UTF-8: `holdsMultiByte` tells whether
-// they (or, from a pipe, what came of them so far) hold multi-byte UTF-8.
-inline NotUtf8Reading notUtf8Reading(bool holdsMultiByte)
+// The reading for bytes that are not all UTF-8, by their tally (from a
+// pipe, of what came so far): UTF-8 where its characters of two bytes or
+// more outnumber the bytes that are not, so that a Windows-1252 text in
+// which two letters happen to make UTF-8 stays Windows-1252.
+inline NotUtf8Reading notUtf8Reading(const Utf8Tally &tally)
 {
-    return holdsMultiByte ? NotUtf8Reading::BytesKept : NotUtf8Reading::Windows1252;
+    return tally.multiByte > tally.notUtf8 ? NotUtf8Reading::BytesKept : NotUtf8Reading::Windows1252;
 }
 
 QString decodeNotUtf8(const QByteArray &bytes, NotUtf8Reading reading, ReadBreaks breaks);
 
-// Whether the regular file open as `handle` holds multi-byte UTF-8 from
-// `from` on; read a piece at a time. Throws Failure when it cannot be read.
-bool holdsMultiByteUtf8(int handle, qint64 from, const QString &shown);
+// The tally of the regular file open as `handle` from `from` on, read a
+// piece at a time. Throws Failure when it cannot be read.
+Utf8Tally tallyOfFile(int handle, qint64 from, const QString &shown);
 
 // What standard error says of such a FILE, named `subject`, whose first
 // byte that is not UTF-8 is at `notUtf8At`.

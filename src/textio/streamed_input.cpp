@@ -13,7 +13,6 @@
 #include "textio/standard_streams.h"
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,23 +128,9 @@ bool startsASignature(QByteArrayView bytes)
     return false;
 }
 
-// Whether the bytes hold any byte above ASCII; eight at a time.
-bool holdsNonAscii(QByteArrayView bytes)
-{
-    const char *at = bytes.data();
-    const char *const end = at + bytes.size();
-    for (; end - at >= 8; at += 8) {
-        quint64 word;
-        std::memcpy(&word, at, 8);
-        if (word & 0x8080808080808080u)
-            return true;
-    }
-    for (; at < end; ++at) {
-        if (uchar(*at) >= 0x80)
-            return true;
-    }
-    return false;
-}
+// Past this many characters of two bytes or more before it, a stray byte
+// of a stream is as good as outnumbered.
+constexpr qint64 tallyCap = 1 << 16;
 
 // True when a regular file holds a line break at or after `from`.
 bool holdsLineBreakFrom(int handle, const QString &shown, qint64 from)
@@ -206,7 +191,9 @@ struct StreamedInput::OpenFile
     bool atStart = true;
     // How its bytes that are not UTF-8 are read, once one was found.
     std::optional<NotUtf8Reading> notUtf8;
-    bool sawMultiByte = false; // in the blocks before
+    // Characters of two bytes or more in the blocks before, counted while
+    // they may decide how a stray byte is read.
+    qint64 multiByteBefore = 0;
     bool readWhole = false;
     QString wholeText; // of a file read whole, until handed out
 };
@@ -253,7 +240,7 @@ void StreamedInput::openNextFile()
     // throughout is read by that rule from its first block on.
     const FileLook look = lookThrough(handle, shown, status.st_size);
     if (look.notUtf8At >= 0) {
-        m_file->notUtf8 = notUtf8Reading(holdsMultiByteUtf8(handle, 0, shown));
+        m_file->notUtf8 = notUtf8Reading(tallyOfFile(handle, 0, shown));
         if (!m_quiet)
             m_notices.append(notUtf8Notice(inputSubjectName(name), look.notUtf8At, *m_file->notUtf8));
     }
@@ -271,13 +258,15 @@ QString StreamedInput::decoded(const QByteArray &bytes)
     OpenFile &file = *m_file;
     QString text;
     if (!file.notUtf8 && decodeUtf8(bytes, ReadBreaks::CrLf, text)) {
-        file.sawMultiByte = file.sawMultiByte || holdsNonAscii(bytes);
+        file.multiByteBefore += multiByteCharacters(bytes, tallyCap - file.multiByteBefore);
         return text;
     }
     // From a stream, the rule is chosen where the first such byte comes:
     // by what came before it and its own block.
     if (!file.notUtf8) {
-        file.notUtf8 = notUtf8Reading(file.sawMultiByte || holdsMultiByteUtf8(bytes));
+        Utf8Tally tally{file.multiByteBefore, 0};
+        tallyUtf8(bytes, bytes.size(), tally);
+        file.notUtf8 = notUtf8Reading(tally);
         if (!m_quiet) {
             const qint64 notUtf8At = file.reader.offset() - bytes.size() + wellFormedUtf8Prefix(bytes);
             m_notices.append(notUtf8Notice(inputSubjectName(file.name), notUtf8At, *file.notUtf8));

@@ -343,10 +343,9 @@ void CliBlocksTest::encodingsInBlocks_data()
         << asciiThenNot << false << QByteArray("ABC\nD\xC3\x89" "F\n") << notice("standard input");
     QTest::newRow("ASCII, then not UTF-8, in a file")
         << asciiThenNot << true << QByteArray("ABC\nD\xC3\x89" "F\n") << notice("in0.txt");
-    // A file is looked through first: UTF-8 with a stray byte, which stays.
+    // A file is looked through first: Windows-1252 throughout, as ever.
     QTest::newRow("UTF-8, then not UTF-8, in a file")
-        << utf8ThenNot << true << QByteArray("\xC3\x89\nX\n\xE9\n")
-        << QByteArray("lexiweave-cli: case: in0.txt: byte 5 is not UTF-8: it and any like it are kept as they are\n");
+        << utf8ThenNot << true << QByteArray("\xC3\x83\xC2\xA9\nX\n\xC3\x89\n") << notice("in0.txt");
     const QByteArray utf16("\xFF\xFE" "a\0\n\0b\0\r\0\n\0", 12);
     QTest::newRow("UTF-16 in a pipe") << utf16 << false << QByteArray("A\nB\n") << QByteArray();
     QTest::newRow("UTF-16 in a file") << utf16 << true << QByteArray("A\nB\n") << QByteArray();
@@ -443,19 +442,13 @@ void CliBlocksTest::linesComeOutAsTheyGoIn_data()
                                       << QList<QByteArray>{"\n", "abc\n", "de\n"}
                                       << QList<QByteArray>{"", "\nab\nc\n", "de\n"} << QByteArray();
     // The first lines are out before the byte shows that the text is not
-    // UTF-8; what came before holds UTF-8, so the byte is a stray one, kept
-    // as it is (as the whole text read at once keeps it).
+    // UTF-8: Windows-1252 from there on (the whole text read at once is
+    // Windows-1252 throughout).
     QTest::newRow("UTF-8, then not UTF-8") << QStringList{"case", "--to", "upper"}
                                            << QList<QByteArray>{"\xC3\xA9\n", "\xE9\n"}
-                                           << QList<QByteArray>{"\xC3\x89\n", "\xE9\n"}
-                                           << QByteArray("lexiweave-cli: case: standard input: byte 3 is not "
-                                                         "UTF-8: it and any like it are kept as they are\n");
-    // With nothing but ASCII before it, Windows-1252 from there on.
-    QTest::newRow("ASCII, then not UTF-8") << QStringList{"case", "--to", "upper"}
-                                           << QList<QByteArray>{"a\n", "\xE9\n"}
-                                           << QList<QByteArray>{"A\n", "\xC3\x89\n"}
+                                           << QList<QByteArray>{"\xC3\x89\n", "\xC3\x89\n"}
                                            << QByteArray("lexiweave-cli: case: standard input: read as "
-                                                         "Windows-1252: byte 2 is not UTF-8\n");
+                                                         "Windows-1252: byte 3 is not UTF-8\n");
     QTest::newRow("number") << QStringList{"number"} << QList<QByteArray>{"a\n", "\n", "b\n"}
                             << QList<QByteArray>{"1a\n", "2\n", "3b\n"} << QByteArray();
     // An empty value first waits for one that is not; one after it is out at once.

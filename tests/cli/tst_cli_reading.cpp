@@ -118,8 +118,9 @@ void CliReadingTest::strayBytesAreKept_data()
         << QStringLiteral("\"$CLI\" number f | tail -n 1") << log << QByteArray("2001\xD0\n")
         << QByteArray("lexiweave-cli: number: ") + kept("f", int(log.size() - 1)).sliced(15);
     QTest::newRow("from a pipe, sorted")
-        << QStringLiteral("\"$CLI\" sort < f") << QByteArray("b\xC3\xA9\na\xFF\n") << QByteArray("a\xFF\nb\xC3\xA9\n")
-        << QByteArray("lexiweave-cli: sort: ") + kept("standard input", 5).sliced(15);
+        << QStringLiteral("\"$CLI\" sort < f") << QByteArray("b\xC3\xA9\xC3\xA8\na\xFF\n")
+        << QByteArray("a\xFF\nb\xC3\xA9\xC3\xA8\n")
+        << QByteArray("lexiweave-cli: sort: ") + kept("standard input", 7).sliced(15);
     QByteArray many;
     for (int line = 0; line < 400; ++line)
         many += QStringLiteral("%1 é\n").arg(999 - line).toUtf8();
@@ -131,6 +132,12 @@ void CliReadingTest::strayBytesAreKept_data()
     QTest::newRow("beyond memory, sorted")
         << QStringLiteral("\"$CLI\" sort --memory 1K f") << many << sorted
         << QByteArray("lexiweave-cli: sort: ") + kept("f", int(many.size() - 2)).sliced(15);
+    // Two letters of Windows-1252 that happen to make UTF-8 do not make the
+    // text UTF-8: its bytes that are not outnumber them.
+    QTest::newRow("Windows-1252 with a pair that is UTF-8")
+        << QStringLiteral("\"$CLI\" case --to upper -i f") << QByteArray("GRU\xDF\xBB caf\xE9\n")
+        << QByteArray("GRUSS\xBB CAF\xC9\n")
+        << QByteArray("lexiweave-cli: case: f: read as Windows-1252: byte 9 is not UTF-8\n");
     // No UTF-8 of two bytes or more anywhere: Windows-1252 throughout, as ever.
     QTest::newRow("Windows-1252 throughout")
         << QStringLiteral("\"$CLI\" case --to upper -i f") << QByteArray("caf\xE9\nna\xEFve\n")

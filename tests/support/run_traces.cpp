@@ -1,0 +1,72 @@
+#include "support/run_traces.h"
+
+#include "pipeline/block_runner.h"
+#include "pipeline/tool_runner.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <functional>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace lexiweave {
+
+namespace {
+
+// Runs `run` with standard error going to a file in memory; returns what it wrote there.
+QByteArray standardErrorOf(const std::function<void()> &run)
+{
+    const int capture = ::memfd_create("standard error", MFD_CLOEXEC);
+    const int saved = ::dup(STDERR_FILENO);
+    if (capture < 0 || saved < 0)
+        qFatal("cannot capture standard error");
+    std::fflush(stderr);
+    ::dup2(capture, STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QByteArray errors(qsizetype(::lseek(capture, 0, SEEK_END)), Qt::Uninitialized);
+    if (::pread(capture, errors.data(), size_t(errors.size()), 0) != errors.size())
+        errors = "(standard error could not be read back)";
+    ::close(capture);
+    return errors;
+}
+
+RunTrace traceOf(const std::function<int()> &run, const QString &outputFile)
+{
+    QFile::remove(outputFile);
+    RunTrace trace;
+    trace.errors = standardErrorOf([&] { trace.status = run(); });
+    QFile output(outputFile);
+    if (output.open(QIODevice::ReadOnly))
+        trace.output = output.readAll();
+    return trace;
+}
+
+} // namespace
+
+RunTrace runOnTheWholeText(RunRequest request, const QString &outputFile)
+{
+    request.outputFile = outputFile;
+    qputenv("LEXIWEAVE_CLI_BLOCK_BYTES", "0");
+    return traceOf([&] { return runTool(request); }, outputFile);
+}
+
+RunTrace runInBlocksOf(qsizetype blockBytes, RunRequest request, const QString &outputFile)
+{
+    request.outputFile = outputFile;
+    qputenv("LEXIWEAVE_CLI_BLOCK_BYTES", QByteArray::number(blockBytes));
+    return traceOf([&] { return runInBlocks(request, outputFile); }, outputFile);
+}
+
+QString describedTrace(const RunTrace &trace)
+{
+    const QString output = trace.output ? QString::fromUtf8(trace.output->toPercentEncoding(" <>|")) : QStringLiteral("(none)");
+    return QStringLiteral("status %1, output %2, errors \"%3\"")
+        .arg(trace.status)
+        .arg(output, QString::fromUtf8(trace.errors).trimmed());
+}
+
+} // namespace lexiweave
