@@ -19,6 +19,7 @@ test_packages=(
   parallel                                                # the command line's test with GNU parallel --pipe
   dpkg-dev lintian desktop-file-utils appstream           # the package and its checks
   clang libclang-rt-14-dev llvm                           # the fuzz targets; llvm symbolizes their findings
+  acl attr                                                # setfacl, setfattr: a replaced file keeps its ACLs and attributes
 )
 case $purpose in
   run)

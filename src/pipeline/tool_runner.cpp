@@ -137,10 +137,25 @@ bool isRegularFile(const QString &file)
     return ::stat(nativeName(file).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// A FILE the system would not let us write is refused in its words before
+// anything is read.
+bool outputRefused(const RunRequest &request, const QString &file)
+{
+    try {
+        checkOutputFile(file);
+        return false;
+    } catch (const Failure &failure) {
+        printProblem(request.tool->shortName, failure.description());
+        return true;
+    }
+}
+
 } // namespace
 
 int runTool(const RunRequest &request)
 {
+    if (!request.inPlace && outputRefused(request, request.outputFile))
+        return Failed;
     if (!request.inPlace && runsInBlocks(request))
         return runInBlocks(request, request.outputFile);
     if (!request.inPlace && runsOnTwoStreams(request))
@@ -154,6 +169,10 @@ int runTool(const RunRequest &request)
         if (!isRegularFile(file)) {
             printProblem(request.tool->shortName,
                          QStringLiteral("%1: only a regular file can be replaced").arg(inputSubjectName(file)));
+            status = Failed;
+            continue;
+        }
+        if (outputRefused(request, file)) {
             status = Failed;
             continue;
         }
