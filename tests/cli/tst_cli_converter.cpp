@@ -30,6 +30,7 @@ private slots:
     void terminationSignals_data();
     void terminationSignals();
     void signalOutsideTheConverterEndsAtOnce();
+    void killedWhileTheConverterRuns();
 
 private:
     QString exchangeRoot() const { return m_root->filePath(QStringLiteral("tmp")); }
@@ -186,6 +187,29 @@ void CliConverterTest::signalOutsideTheConverterEndsAtOnce()
     QVERIFY(cli.waitForFinished(60'000));
     QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
     QCOMPARE(cli.exitCode(), int(SIGTERM));
+}
+
+void CliConverterTest::killedWhileTheConverterRuns()
+{
+    // SIGKILL cannot be held: the converter dies with lexiweave-cli, and so
+    // does everything it started. (Its exchange folder stays: nothing of
+    // ours is left to remove it.)
+    const QString pidFile = m_root->filePath(QStringLiteral("pid"));
+    const QString program =
+        cliBesideConverterStandIn(m_root->filePath(QStringLiteral("program")), hangingConverterScript(pidFile));
+    QProcess cli;
+    cli.setProcessEnvironment(environment());
+    cli.start(program, {"remove-accents", "--exact"});
+    QVERIFY(cli.waitForStarted());
+    cli.write("the user's text");
+    cli.closeWriteChannel();
+    QTRY_VERIFY_WITH_TIMEOUT(processIdIn(pidFile) > 0, 60'000);
+    QCOMPARE(::kill(pid_t(cli.processId()), SIGKILL), 0);
+    QVERIFY(cli.waitForFinished(60'000));
+    QTRY_VERIFY(!processRuns(processIdIn(pidFile)));
+    QTRY_VERIFY(!processRuns(processIdIn(pidFile + QStringLiteral(".child"))));
+    QCOMPARE(leftInExchangeRoot().size(), 1);
+    QVERIFY(QDir(exchangeRoot() + u'/' + leftInExchangeRoot().constFirst()).removeRecursively());
 }
 
 QTEST_GUILESS_MAIN(CliConverterTest)
