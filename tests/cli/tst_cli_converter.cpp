@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 using namespace lexiweave;
 
@@ -31,6 +32,7 @@ private slots:
     void terminationSignals();
     void signalOutsideTheConverterEndsAtOnce();
     void killedWhileTheConverterRuns();
+    void converterMessStaysInItsFolder();
 
 private:
     QString exchangeRoot() const { return m_root->filePath(QStringLiteral("tmp")); }
@@ -210,6 +212,39 @@ void CliConverterTest::killedWhileTheConverterRuns()
     QTRY_VERIFY(!processRuns(processIdIn(pidFile + QStringLiteral(".child"))));
     QCOMPARE(leftInExchangeRoot().size(), 1);
     QVERIFY(QDir(exchangeRoot() + u'/' + leftInExchangeRoot().constFirst()).removeRecursively());
+}
+
+void CliConverterTest::converterMessStaysInItsFolder()
+{
+    // The converter swaps Input.txt for a link to a read-only file of the
+    // user's, leaves a folder it emptied of rights, and locks the exchange
+    // folder: all of it goes, and the file the link names stays as it was.
+    // As a user whom permissions bind (root is not bound by them).
+    const QString target = m_root->filePath(QStringLiteral("read-only.txt"));
+    const QString program = cliBesideConverterStandIn(
+        m_root->filePath(QStringLiteral("program")),
+        QStringLiteral("cp Input.txt Output.txt; rm Input.txt; ln -s '%1' Input.txt; "
+                       "mkdir -p deep/er; echo x > deep/er/f; chmod 000 deep; chmod 500 .")
+            .arg(target));
+    QString as;
+    if (::geteuid() == 0) {
+        as = QStringLiteral("setpriv --reuid=nobody --regid=nogroup --clear-groups ");
+        QCOMPARE(runCliScript(QStringLiteral("chmod -R a+rwX . && chmod a+x \"$(dirname \"$PWD\")\""), m_root->path())
+                     .exitCode,
+                 0);
+    }
+    const CliRun run = runCliScript(
+        as + QStringLiteral("sh -c 'printf mine > read-only.txt; chmod 444 read-only.txt; "
+                            "printf Creme | TMPDIR=\"%1\" \"%2\" remove-accents --exact'")
+                 .arg(exchangeRoot(), program),
+        m_root->path());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, QByteArray("Creme"));
+    QCOMPARE(run.exitCode, 0);
+    struct stat status;
+    QVERIFY(::stat(QFile::encodeName(target).constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777, 0444u);
+    QCOMPARE(leftInExchangeRoot(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(CliConverterTest)
