@@ -31,7 +31,6 @@ private slots:
     void terminationSignals_data();
     void terminationSignals();
     void signalOutsideTheConverterEndsAtOnce();
-    void killedWhileTheConverterRuns();
     void converterMessStaysInItsFolder();
 
 private:
@@ -137,6 +136,10 @@ void CliConverterTest::terminationSignals_data()
     QTest::newRow("SIGHUP") << int(SIGHUP) << QString() << true;
     // Killed after the grace period; lexiweave-cli still dies of its own signal.
     QTest::newRow("SIGTERM, converter ignores it") << int(SIGTERM) << QStringLiteral("trap '' TERM INT HUP") << false;
+    // Cannot be held: the converter dies with lexiweave-cli, and so does
+    // everything it started; its exchange folder stays, for nothing of ours
+    // is left to remove it.
+    QTest::newRow("SIGKILL") << int(SIGKILL) << QString() << false;
 }
 
 void CliConverterTest::terminationSignals()
@@ -164,9 +167,13 @@ void CliConverterTest::terminationSignals()
     QCOMPARE(cli.exitCode(), signalNumber);
     QCOMPARE(cli.readAllStandardOutput(), QByteArray());
     QCOMPARE(cli.readAllStandardError(), QByteArray());
+    if (signalNumber == SIGKILL) {
+        QCOMPARE(leftInExchangeRoot().size(), 1);
+        QVERIFY(QDir(exchangeRoot() + u'/' + leftInExchangeRoot().constFirst()).removeRecursively());
+    }
     QCOMPARE(leftInExchangeRoot(), QStringList());
     QCOMPARE(QFile::exists(pidFile + QStringLiteral(".ended")), askedToEnd);
-    QVERIFY(!processRuns(processIdIn(pidFile)));
+    QTRY_VERIFY(!processRuns(processIdIn(pidFile)));
     QTRY_VERIFY(!processRuns(processIdIn(pidFile + QStringLiteral(".child"))));
 }
 
@@ -189,29 +196,6 @@ void CliConverterTest::signalOutsideTheConverterEndsAtOnce()
     QVERIFY(cli.waitForFinished(60'000));
     QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
     QCOMPARE(cli.exitCode(), int(SIGTERM));
-}
-
-void CliConverterTest::killedWhileTheConverterRuns()
-{
-    // SIGKILL cannot be held: the converter dies with lexiweave-cli, and so
-    // does everything it started. (Its exchange folder stays: nothing of
-    // ours is left to remove it.)
-    const QString pidFile = m_root->filePath(QStringLiteral("pid"));
-    const QString program =
-        cliBesideConverterStandIn(m_root->filePath(QStringLiteral("program")), hangingConverterScript(pidFile));
-    QProcess cli;
-    cli.setProcessEnvironment(environment());
-    cli.start(program, {"remove-accents", "--exact"});
-    QVERIFY(cli.waitForStarted());
-    cli.write("the user's text");
-    cli.closeWriteChannel();
-    QTRY_VERIFY_WITH_TIMEOUT(processIdIn(pidFile) > 0, 60'000);
-    QCOMPARE(::kill(pid_t(cli.processId()), SIGKILL), 0);
-    QVERIFY(cli.waitForFinished(60'000));
-    QTRY_VERIFY(!processRuns(processIdIn(pidFile)));
-    QTRY_VERIFY(!processRuns(processIdIn(pidFile + QStringLiteral(".child"))));
-    QCOMPARE(leftInExchangeRoot().size(), 1);
-    QVERIFY(QDir(exchangeRoot() + u'/' + leftInExchangeRoot().constFirst()).removeRecursively());
 }
 
 void CliConverterTest::converterMessStaysInItsFolder()
