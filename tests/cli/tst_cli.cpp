@@ -375,8 +375,9 @@ void CliTest::inPlaceGoesOnAfterAFailure()
     const bool root = ::geteuid() == 0;
     const QString as = root ? QStringLiteral("setpriv --reuid=nobody --regid=nogroup --clear-groups ") : QString();
     if (root) {
-        const QString everyone = QStringLiteral("chmod -R go+rwX . && chmod 444 locked/c.csv && chmod 555 locked && chmod o+x %1")
-                                     .arg(m_folder->path());
+        const QString everyone =
+            QStringLiteral("chmod -R go+rwX . && chmod 444 locked/c.csv && chmod 555 locked && chmod o+x %1")
+                .arg(m_folder->path());
         QCOMPARE(runCliScript(everyone, m_folder->path()).exitCode, 0);
     }
     const CliRun result = runCliScript(
