@@ -45,7 +45,8 @@ bool resolveTarget(const QByteArray &path, QByteArray &target)
     struct stat status;
     if (::stat(path.constData(), &status) == 0) {
         char resolved[PATH_MAX];
-        if (::lstat(path.constData(), &status) == 0 && S_ISLNK(status.st_mode) && ::realpath(path.constData(), resolved))
+        const bool link = ::lstat(path.constData(), &status) == 0 && S_ISLNK(status.st_mode);
+        if (link && ::realpath(path.constData(), resolved))
             target = resolved;
         return true;
     }
@@ -219,8 +220,8 @@ void FileReplacement::writeOverTheOldText()
         fail(errno);
     QByteArray buffer(qsizetype(std::min<qint64>(m_written, 1 << 20)), Qt::Uninitialized);
     for (qint64 offset = 0; offset < m_written;) {
-        const ssize_t read =
-            ::pread(m_handle, buffer.data(), size_t(std::min<qint64>(buffer.size(), m_written - offset)), off_t(offset));
+        const size_t wanted = size_t(std::min<qint64>(buffer.size(), m_written - offset));
+        const ssize_t read = ::pread(m_handle, buffer.data(), wanted, off_t(offset));
         if (read < 0 && errno == EINTR)
             continue;
         if (read <= 0)

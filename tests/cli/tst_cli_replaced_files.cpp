@@ -144,7 +144,8 @@ void CliReplacedFilesTest::replacedFiles_data()
         << QStringLiteral("printf 'b\\na\\n' > t; ln -s t l; \"$CLI\" sort -i l; readlink l; cat t")
         << "t\n" + sorted << QByteArray();
     QTest::newRow("dangling link: its target is made")
-        << int(Nothing) << input + QStringLiteral("ln -s made.txt l; \"$CLI\" sort in.txt -o l; readlink l; cat made.txt")
+        << int(Nothing)
+        << input + QStringLiteral("ln -s made.txt l; \"$CLI\" sort in.txt -o l; readlink l; cat made.txt")
         << "made.txt\n" + sorted << QByteArray();
     QTest::newRow("dangling links into a folder")
         << int(Nothing)
