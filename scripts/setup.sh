@@ -21,6 +21,7 @@ test_packages=(
   man-db groff-base                                       # the manual page test renders the page with warnings on
   dpkg-dev lintian desktop-file-utils appstream           # the package and its checks
   clang libclang-rt-14-dev llvm                           # the fuzz targets; llvm symbolizes their findings
+  acl attr                                                # setfacl, setfattr: a replaced file keeps its ACLs and attributes
 )
 case $purpose in
   run)

@@ -8,6 +8,7 @@
 #include "common/error_report.h"
 #include "common/failure.h"
 #include "common/settings.h"
+#include "common/termination_signals.h"
 #include "common/text_files.h"
 #include "tools/tool_catalogue.h"
 #include "ui/application_icon.h"
@@ -49,6 +50,11 @@ static Widget *placed(Parent *parent, const char *name, QRect geometry)
 Form1::Form1(const HomePageServices &homePage, const QString &applicationFolder)
     : m_applicationFolder(applicationFolder)
 {
+    // A logout or shutdown (SIGTERM, SIGHUP) or Ctrl+C while the accent
+    // converter runs ends the converter and removes its folder, with the
+    // user's text, before the window dies of the signal; at any other
+    // moment the signal ends it at once, as always.
+    holdTerminationSignalsInSections();
     buildLayout();
     Form_Load(homePage);
     connect(cmbOperation, &QComboBox::currentIndexChanged, this, &Form1::OnToolSelectionChanged);

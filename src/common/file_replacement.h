@@ -8,15 +8,24 @@
 
 namespace lexiweave {
 
-// A new file that takes the place of the one at a path only once it is
-// complete: written to a temporary file beside the target, synced, given the
-// old file's mode, then renamed over it. Until commit() the old file stays as
-// it was, also when writing fails, memory runs out or the disk fills; the
-// temporary file goes with the object. A termination signal that arrives
-// meanwhile (where the program holds them) stops the writing, and the
-// program dies of it once the temporary file is gone. A link is followed to
-// the file it names, so the link stays a link. Every failure throws Failure
-// with the system's own reason.
+// The text of the file at a path, replaced only once the new text is
+// complete; until commit() the old text stays whole, also when writing
+// fails, memory runs out or the disk fills. A termination signal that
+// arrives meanwhile (where the program holds them) stops the writing, and
+// the program dies of it once nothing is left behind. Every failure throws
+// Failure with the system's own reason.
+//
+// Symbolic links are followed to the file they name, which is created when
+// it is missing: the link stays a link; a loop is an error. A file the user
+// may not write is refused at once. A regular file with one link, in a
+// folder the user can write, is replaced atomically: the new text goes to a
+// temporary file beside it, which gets the old file's owner, group, mode
+// and extended attributes (ACLs, security labels) and is renamed over it.
+// Where that new file could not be the same in all of these (other hard
+// links, an owner or group this user cannot give, a folder the user cannot
+// write into), the new text is held in a temporary file and then written
+// over the old text in the same file, its room reserved first so that a
+// full disk still fails before the old text is touched.
 class FileReplacement
 {
 public:
@@ -26,18 +35,29 @@ public:
     FileReplacement(const FileReplacement &) = delete;
     FileReplacement &operator=(const FileReplacement &) = delete;
 
+    // Throws what the constructor would for a target this user may not write
+    // or that cannot be named, without making anything: for a check before
+    // any input is read.
+    static void checkWritable(const QByteArray &path, const QString &shownName);
+
     // False once the system refuses a write; commit() then throws its reason.
     bool write(QByteArrayView bytes);
     void commit();
 
 private:
+    void holdElsewhere();
+    void writeOverTheOldText();
     [[noreturn]] void fail(int error) const;
 
     TerminationSignalsHeld m_signalsHeld; // released last, after the temporary file is gone
     QByteArray m_target;
-    QByteArray m_temporary;
+    QByteArray m_temporary; // the named temporary file beside the target, while it exists
     QString m_shownName;
-    int m_handle = -1;
+    QString m_holdingFolder; // where the new text is held when not beside the target
+    int m_handle = -1; // the new text
+    int m_old = -1; // the existing target, open for writing
+    bool m_inPlace = false; // written over the old text rather than renamed over the file
+    qint64 m_written = 0;
     int m_writeError = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "common/process_runner.h"
 
+#include "common/process_group.h"
 #include "common/termination_signals.h"
 
 #include <QCoreApplication>
@@ -66,16 +67,18 @@ void signalGroup(pid_t leader, int signalNumber)
 #endif
 
 // Asks first (SIGTERM lets a converter remove what it wrote), then kills
-// whatever is left of the program's group, also when the program itself
-// has ended meanwhile.
-void endProgram(QProcess &process)
+// whatever is left of the program's group after the grace period, also
+// when the program itself has ended meanwhile.
+void endProgram(QProcess &process, qint64 leader)
 {
 #ifdef Q_OS_UNIX
-    const pid_t leader = pid_t(process.processId()); // forgotten by QProcess once it has ended
-    signalGroup(leader, SIGTERM);
-    process.waitForFinished(int(EndingGracePeriod.count()));
-    signalGroup(leader, SIGKILL);
+    const QDeadlineTimer grace(EndingGracePeriod);
+    signalGroup(pid_t(leader), SIGTERM);
+    process.waitForFinished(int(grace.remainingTime()));
+    if (!awaitProcessGroupEnd(pid_t(leader), std::chrono::milliseconds(grace.remainingTime())))
+        signalGroup(pid_t(leader), SIGKILL);
 #else
+    Q_UNUSED(leader)
     process.kill();
 #endif
     process.waitForFinished(-1);
@@ -132,6 +135,7 @@ ProcessEnd RunAndWait(const QString &program, const QStringList &arguments, cons
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != us)
             ::_exit(127);
+        leaveGroupWatcher(EndingGracePeriod);
 #else
         Q_UNUSED(us)
 #endif
@@ -149,6 +153,7 @@ ProcessEnd RunAndWait(const QString &program, const QStringList &arguments, cons
         return end;
     }
     process.closeWriteChannel(); // a program that reads its input sees the end at once
+    const qint64 leader = process.processId(); // forgotten by QProcess once it has ended
 
     // Polled a pass at a time, so that the time limit, a quit and a held
     // signal are seen while the caller waits its own way.
@@ -162,7 +167,11 @@ ProcessEnd RunAndWait(const QString &program, const QStringList &arguments, cons
             cutShort = reasonToEnd(quitWatch, deadline);
     }
     if (cutShort)
-        endProgram(process);
+        endProgram(process, leader);
+#ifdef Q_OS_UNIX
+    else
+        endProcessGroup(pid_t(leader), EndingGracePeriod); // what it started goes with it
+#endif
 
     keepEnd(end.errorOutput, process.readAllStandardError());
     if (cutShort)

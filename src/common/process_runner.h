@@ -53,7 +53,10 @@ int normalisedWindowStyle(std::optional<int> windowStyle);
 // are ended (asked first, then killed after EndingGracePeriod) when
 // `timeLimit` runs out, when the application is asked to quit, and when a
 // termination signal is held (common/termination_signals.h), before this
-// call returns. `windowStyle` is passed to Windows as the started
+// call returns. Whatever the program started in its process group is also
+// ended when the program ends by itself, and on Linux when this process
+// dies, even of SIGKILL (common/process_group.h). A descendant that leaves
+// the group (setsid) is its own. `windowStyle` is passed to Windows as the started
 // program's window-show command; other platforms have no such command and
 // ignore it.
 // `waitAWhile` spends each pass of the wait, about 100 ms: the caller's way

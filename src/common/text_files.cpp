@@ -11,6 +11,8 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -261,7 +263,16 @@ void RemoveFile(const QString &path)
 void ForceDeleteFile(const QString &path)
 {
     QFile file(path);
+#ifdef Q_OS_UNIX
+    // Made writable by its own name, never through a link: a link planted in
+    // its place must not open up the file it names.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status;
+    if (::lstat(native.constData(), &status) == 0 && !S_ISLNK(status.st_mode))
+        ::fchmodat(AT_FDCWD, native.constData(), (status.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
+#else
     file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+#endif
     if (!file.remove())
         throw Failure(QStringLiteral("Cannot delete \"%1\": %2").arg(shownFileName(path), file.errorString()));
 }

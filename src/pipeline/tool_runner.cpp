@@ -149,10 +149,25 @@ bool isReplaceable(const RunRequest &request, const QString &file)
     return true;
 }
 
+// A FILE the system would not let us write is refused in its words before
+// anything is read.
+bool outputRefused(const RunRequest &request, const QString &file)
+{
+    try {
+        checkOutputFile(file);
+        return false;
+    } catch (const Failure &failure) {
+        printFailure(request.tool->shortName, failure);
+        return true;
+    }
+}
+
 } // namespace
 
 int runTool(const RunRequest &request)
 {
+    if (!request.inPlace && outputRefused(request, request.outputFile))
+        return Failed;
     if (!request.inPlace && runsInBlocks(request))
         return runInBlocks(request, request.outputFile);
     if (!request.inPlace && runsOnTwoStreams(request))
@@ -163,7 +178,7 @@ int runTool(const RunRequest &request)
     // Each file on its own: one that fails stays as it was, and the others go on.
     int status = Success;
     for (const QString &file : request.inputFiles) {
-        if (!isReplaceable(request, file) || runOn(request, {file}, file, true) != Success)
+        if (!isReplaceable(request, file) || outputRefused(request, file) || runOn(request, {file}, file, true) != Success)
             status = Failed;
     }
     return status;

@@ -7,6 +7,8 @@
 
 #include <QStringEncoder>
 
+#include <optional>
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -40,6 +42,17 @@ bool sameFile(const struct stat &file, int handle)
     return ::fstat(handle, &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino;
 }
 
+// Where standard output or error already goes (/dev/stdout, the file it
+// was redirected to): written there, after what came before.
+std::optional<int> standardStreamAt(const struct stat &target)
+{
+    for (int handle : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (sameFile(target, handle))
+            return handle;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TextOutput::TextOutput(const OutputForm &form, const QString &file)
@@ -69,13 +82,9 @@ void TextOutput::open(const QString &file)
     const QByteArray native = nativeName(file);
     struct stat target;
     if (::stat(native.constData(), &target) == 0) {
-        // Where standard output or error already goes (/dev/stdout, the file
-        // it was redirected to): written there, after what came before.
-        for (int handle : {STDOUT_FILENO, STDERR_FILENO}) {
-            if (sameFile(target, handle)) {
-                m_handle = handle;
-                return;
-            }
+        if (const std::optional<int> stream = standardStreamAt(target)) {
+            m_handle = *stream;
+            return;
         }
         if (S_ISDIR(target.st_mode))
             throw FileFailure(m_shown, systemErrorText(EISDIR));
@@ -153,6 +162,17 @@ void writeOutputText(QStringView text, const OutputForm &form, const QString &fi
     TextOutput output(form, file);
     output.write(text);
     output.finish();
+}
+
+void checkOutputFile(const QString &file)
+{
+    if (file.isEmpty() || file == u"-")
+        return;
+    const QByteArray native = nativeName(file);
+    struct stat target;
+    if (::stat(native.constData(), &target) == 0 && (!S_ISREG(target.st_mode) || standardStreamAt(target)))
+        return;
+    FileReplacement::checkWritable(native, shownName(file));
 }
 
 bool printToStandardOutput(const QString &text)

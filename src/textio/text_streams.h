@@ -27,6 +27,12 @@ struct OutputForm
 // Throws Failure when it cannot be written, or not in the form's encoding.
 void writeOutputText(QStringView text, const OutputForm &form, const QString &file);
 
+// Throws the Failure that writing to a regular or missing FILE would give
+// for lack of permission or a link loop: for a run to refuse its output
+// before it reads anything. Standard output, devices and pipes are left to
+// the writing itself.
+void checkOutputFile(const QString &file);
+
 // The same, for a result made piece by piece: each piece is written as it
 // comes (pieces end at a line break or the end), and finish() adds the final
 // break and puts a replaced file in place. Destroyed unfinished, it leaves a

@@ -1,6 +1,7 @@
 #include "tools/accent_tool.h"
 
 #include "common/failure.h"
+#include "common/folder_removal.h"
 #include "common/process_runner.h"
 #include "common/termination_signals.h"
 #include "common/text_files.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace lexiweave {
@@ -85,8 +87,20 @@ void removeLetterAccents(ToolRun &run)
     // A new owner-only folder for every run: no other user or copy of the
     // program can read or plant the exchange files, and no output of an
     // earlier run can be taken for this one's. Removed with its content
-    // when the tool returns, also after failures.
+    // when the tool returns, also after failures, without following any
+    // link the converter left there; what stays is told in one report.
     QTemporaryDir exchangeFolder;
+    exchangeFolder.setAutoRemove(false);
+    const auto removeExchangeFolder = qScopeGuard([&] {
+        if (!exchangeFolder.isValid())
+            return;
+        const QStringList left = removeFolderTree(exchangeFolder.path());
+        if (!left.isEmpty())
+            procedure.step(350, [&] {
+                throw Failure(QStringLiteral("Cannot remove the accent converter's files: %1")
+                                  .arg(left.join(QStringLiteral(", "))));
+            });
+    });
     const QString inputFile = exchangeFolder.filePath(QStringLiteral("Input.txt"));
     const QString outputFile = exchangeFolder.filePath(QStringLiteral("Output.txt"));
 

@@ -8,12 +8,15 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <signal.h>
 
 using namespace lexiweave;
 
@@ -29,6 +32,8 @@ private slots:
     void removesAccentsThroughTheWindow();
     void failedConverterIsReported();
     void closingTheWindowEndsTheConverter();
+    void terminationSignalEndsTheConverter_data();
+    void terminationSignalEndsTheConverter();
     void otherCommandsWaitForTheRun();
 
 private:
@@ -175,6 +180,68 @@ void AccentWindowTest::closingTheWindowEndsTheConverter()
              QStringList());
     for (const ModalDriver::Seen &seen : driver.seen())
         QVERIFY2(seen.title != QStringLiteral("Application Error"), qPrintable(seen.text));
+}
+
+void AccentWindowTest::terminationSignalEndsTheConverter_data()
+{
+    QTest::addColumn<int>("signalNumber");
+
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// Set in a copy of this test run as the window's own process, which the
+// signal is sent to: the application folder of its stand-in converter.
+static const char windowChildVariable[] = "LEXIWEAVE_TEST_SIGNALLED_WINDOW";
+
+void AccentWindowTest::terminationSignalEndsTheConverter()
+{
+    QFETCH(int, signalNumber);
+
+    if (qEnvironmentVariableIsSet(windowChildVariable)) {
+        // The copy: the window, then "Start Manipulating", whose wait the
+        // signal must end; the program dies of it.
+        Form1 window(noHomePage(), qEnvironmentVariable(windowChildVariable));
+        prepare(window);
+        ModalDriver driver;
+        QTest::mouseClick(child<QPushButton>(window, "PushButton2"), Qt::LeftButton);
+        QFAIL("the window outlived the signal");
+    }
+
+    const QString pidFile = m_programs.filePath(QStringLiteral("pid"));
+    QFile::remove(pidFile);
+    QTemporaryDir temporary(m_programs.filePath(QStringLiteral("window-XXXXXX"))); // the copy's TMPDIR
+    QVERIFY(temporary.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(windowChildVariable), standInFolder(hangingConverterScript(pidFile)));
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    QProcess window;
+    window.setProcessEnvironment(environment);
+    window.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("terminationSignalEndsTheConverter:") + QString::fromLatin1(QTest::currentDataTag())});
+    QVERIFY(window.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(processIdIn(pidFile) > 0 || window.state() == QProcess::NotRunning, 60'000);
+    QVERIFY2(processIdIn(pidFile) > 0, window.readAll().constData());
+    QCOMPARE(::kill(pid_t(window.processId()), signalNumber), 0);
+    QVERIFY(window.waitForFinished(60'000));
+
+    QCOMPARE(window.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(window.exitCode(), signalNumber);
+    QVERIFY(QFile::exists(pidFile + QStringLiteral(".ended")));
+    QVERIFY(!processRuns(processIdIn(pidFile)));
+    QTRY_VERIFY(!processRuns(processIdIn(pidFile + QStringLiteral(".child"))));
+    // The copy's own temporary folders stay (it died), its settings in one;
+    // the exchange folder, with the user's text, is gone.
+    QStringList left;
+    for (QDirIterator it(temporary.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString entry = it.next();
+        if (!QFileInfo(entry).isDir() && !entry.contains(QStringLiteral("/qt_temp-")))
+            left.append(entry);
+    }
+    QCOMPARE(left, QStringList());
 }
 
 void AccentWindowTest::otherCommandsWaitForTheRun()

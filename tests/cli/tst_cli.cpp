@@ -372,19 +372,21 @@ void CliTest::inPlace()
 
 void CliTest::inPlaceGoesOnAfterAFailure()
 {
-    // The middle file fails (a line without the column; a folder nobody may
-    // write into); it stays as it was, and the others are done.
+    // The middle files fail (a line without the column; a file nobody may
+    // write); they stay as they were, and the others are done.
     QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("locked")));
     writeFile(QStringLiteral("a.csv"), "1,a\n");
     writeFile(QStringLiteral("b.csv"), "2\n");
     writeFile(QStringLiteral("locked/c.csv"), "3,c\n");
     writeFile(QStringLiteral("d.csv"), "4,d\n");
+    QVERIFY(QFile::setPermissions(file(QStringLiteral("locked/c.csv")), QFileDevice::ReadOwner));
     QVERIFY(QFile::setPermissions(file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const bool root = ::geteuid() == 0;
     const QString as = root ? QStringLiteral("setpriv --reuid=nobody --regid=nogroup --clear-groups ") : QString();
     if (root) {
-        const QString everyone = QStringLiteral("chmod -R go+rwX . && chmod 555 locked && chmod o+x %1")
-                                     .arg(m_folder->path());
+        const QString everyone =
+            QStringLiteral("chmod -R go+rwX . && chmod 444 locked/c.csv && chmod 555 locked && chmod o+x %1")
+                .arg(m_folder->path());
         QCOMPARE(runCliScript(everyone, m_folder->path()).exitCode, 0);
     }
     const CliRun result = runCliScript(

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 using namespace lexiweave;
 
@@ -30,6 +31,7 @@ private slots:
     void terminationSignals_data();
     void terminationSignals();
     void signalOutsideTheConverterEndsAtOnce();
+    void converterMessStaysInItsFolder();
 
 private:
     QString exchangeRoot() const { return m_root->filePath(QStringLiteral("tmp")); }
@@ -134,6 +136,10 @@ void CliConverterTest::terminationSignals_data()
     QTest::newRow("SIGHUP") << int(SIGHUP) << QString() << true;
     // Killed after the grace period; lexiweave-cli still dies of its own signal.
     QTest::newRow("SIGTERM, converter ignores it") << int(SIGTERM) << QStringLiteral("trap '' TERM INT HUP") << false;
+    // Cannot be held: the converter dies with lexiweave-cli, and so does
+    // everything it started; its exchange folder stays, for nothing of ours
+    // is left to remove it.
+    QTest::newRow("SIGKILL") << int(SIGKILL) << QString() << false;
 }
 
 void CliConverterTest::terminationSignals()
@@ -161,9 +167,13 @@ void CliConverterTest::terminationSignals()
     QCOMPARE(cli.exitCode(), signalNumber);
     QCOMPARE(cli.readAllStandardOutput(), QByteArray());
     QCOMPARE(cli.readAllStandardError(), QByteArray());
+    if (signalNumber == SIGKILL) {
+        QCOMPARE(leftInExchangeRoot().size(), 1);
+        QVERIFY(QDir(exchangeRoot() + u'/' + leftInExchangeRoot().constFirst()).removeRecursively());
+    }
     QCOMPARE(leftInExchangeRoot(), QStringList());
     QCOMPARE(QFile::exists(pidFile + QStringLiteral(".ended")), askedToEnd);
-    QVERIFY(!processRuns(processIdIn(pidFile)));
+    QTRY_VERIFY(!processRuns(processIdIn(pidFile)));
     QTRY_VERIFY(!processRuns(processIdIn(pidFile + QStringLiteral(".child"))));
 }
 
@@ -186,6 +196,39 @@ void CliConverterTest::signalOutsideTheConverterEndsAtOnce()
     QVERIFY(cli.waitForFinished(60'000));
     QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
     QCOMPARE(cli.exitCode(), int(SIGTERM));
+}
+
+void CliConverterTest::converterMessStaysInItsFolder()
+{
+    // The converter swaps Input.txt for a link to a read-only file of the
+    // user's, leaves a folder it emptied of rights, and locks the exchange
+    // folder: all of it goes, and the file the link names stays as it was.
+    // As a user whom permissions bind (root is not bound by them).
+    const QString target = m_root->filePath(QStringLiteral("read-only.txt"));
+    const QString program = cliBesideConverterStandIn(
+        m_root->filePath(QStringLiteral("program")),
+        QStringLiteral("cp Input.txt Output.txt; rm Input.txt; ln -s '%1' Input.txt; "
+                       "mkdir -p deep/er; echo x > deep/er/f; chmod 000 deep; chmod 500 .")
+            .arg(target));
+    QString as;
+    if (::geteuid() == 0) {
+        as = QStringLiteral("setpriv --reuid=nobody --regid=nogroup --clear-groups ");
+        QCOMPARE(runCliScript(QStringLiteral("chmod -R a+rwX . && chmod a+x \"$(dirname \"$PWD\")\""), m_root->path())
+                     .exitCode,
+                 0);
+    }
+    const CliRun run = runCliScript(
+        as + QStringLiteral("sh -c 'printf mine > read-only.txt; chmod 444 read-only.txt; "
+                            "printf Creme | TMPDIR=\"%1\" \"%2\" remove-accents --exact'")
+                 .arg(exchangeRoot(), program),
+        m_root->path());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, QByteArray("Creme"));
+    QCOMPARE(run.exitCode, 0);
+    struct stat status;
+    QVERIFY(::stat(QFile::encodeName(target).constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777, 0444u);
+    QCOMPARE(leftInExchangeRoot(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(CliConverterTest)

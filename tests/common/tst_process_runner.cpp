@@ -42,6 +42,8 @@ private slots:
     void timeLimitEndsTheProgramAndItsChildren_data();
     void timeLimitEndsTheProgramAndItsChildren();
     void quittingTheApplicationEndsTheProgram();
+    void whatItStartedEndsWithIt_data();
+    void whatItStartedEndsWithIt();
 };
 
 static const QString shell = QStringLiteral("/bin/sh");
@@ -241,6 +243,37 @@ void ProcessRunnerTest::quittingTheApplicationEndsTheProgram()
     QVERIFY(QFile::exists(pidFile + QStringLiteral(".ended")));
     QVERIFY(!processRuns(processIdIn(pidFile)));
     QTRY_VERIFY(!processRuns(processIdIn(pidFile + QStringLiteral(".child"))));
+}
+
+void ProcessRunnerTest::whatItStartedEndsWithIt_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("code");
+
+    // It ends by itself; what it started in its group does not stay.
+    QTest::newRow("exit 0, a child left running") << QStringLiteral("sleep 122 & echo $! > child; exit 0") << 0;
+    QTest::newRow("exit 5, a child left running") << QStringLiteral("sleep 122 & echo $! > child; exit 5") << 5;
+    QTest::newRow("a grandchild left running")
+        << QStringLiteral("sh -c 'sleep 122 & echo $! > child' & wait; exit 0") << 0;
+    // Killed after the grace period.
+    QTest::newRow("a child that ignores SIGTERM")
+        << QStringLiteral("sh -c \"trap '' TERM; echo \\$\\$ > child; exec sleep 122\" & "
+                          "while [ ! -s child ]; do sleep 0.01; done; exit 0")
+        << 0;
+}
+
+void ProcessRunnerTest::whatItStartedEndsWithIt()
+{
+    QFETCH(QString, script);
+    QFETCH(int, code);
+
+    QTemporaryDir folder;
+    const ProcessEnd end = RunAndWait(shell, {"-c", script}, folder.path(), likeTheWindow);
+    QCOMPARE(end.how, ProcessEnd::How::Exited);
+    QCOMPARE(end.code, code);
+    const qint64 child = processIdIn(folder.filePath(QStringLiteral("child")));
+    QVERIFY(child > 0);
+    QTRY_VERIFY(!processRuns(child));
 }
 
 QTEST_GUILESS_MAIN(ProcessRunnerTest)

@@ -36,6 +36,9 @@ private slots:
     void writeThatCannotHappenFailsAndKeepsTheOldFile();
     void writeFailureNamesTheSystemsReason();
     void writeKeepsModeAndLink();
+    void writeTakesAnyNameTheSystemAllows_data();
+    void writeTakesAnyNameTheSystemAllows();
+    void signalWhileWritingLeavesNoTrace_data();
     void signalWhileWritingLeavesNoTrace();
     void writeThenReadKeepsEveryCharacter();
     void removeFile();
@@ -249,12 +252,47 @@ void TextFilesTest::writeKeepsModeAndLink()
     QCOMPARE(status.st_mode & 0777, 0604u);
 }
 
+void TextFilesTest::writeTakesAnyNameTheSystemAllows_data()
+{
+    QTest::addColumn<QString>("name");
+
+    // 255 bytes, the most a name may have; the temporary name beside it is
+    // cut to fit, between characters.
+    QTest::newRow("255 letters") << QString(255, u'n');
+    QTest::newRow("two-byte characters") << u'n' + QString(127, u'\u00E9');
+}
+
+void TextFilesTest::writeTakesAnyNameTheSystemAllows()
+{
+    QFETCH(QString, name);
+
+    QCOMPARE(QFile::encodeName(name).size(), 255);
+    for (const QString &text : {QStringLiteral("made"), QStringLiteral("replaced")}) {
+        WriteTextFile(text, path(name));
+        QCOMPARE(ReadTextFile(path(name)), text);
+    }
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+void TextFilesTest::signalWhileWritingLeavesNoTrace_data()
+{
+    QTest::addColumn<bool>("hardLinked");
+
+    QTest::newRow("a file of one link") << false;
+    QTest::newRow("a file of two links, written in place") << true;
+}
+
 void TextFilesTest::signalWhileWritingLeavesNoTrace()
 {
+    QFETCH(bool, hardLinked);
+
     // In a child, as the command line does: signals held while a file is
     // replaced. One arrives in the middle of the writing: the child dies of
     // it, after the old file is back as it was and nothing is left beside it.
     writeBytes("out.txt", "old");
+    const QStringList files = hardLinked ? QStringList{"link.txt", "out.txt"} : QStringList{"out.txt"};
+    if (hardLinked)
+        QVERIFY(::link(QFile::encodeName(path("out.txt")).constData(), QFile::encodeName(path("link.txt")).constData()) == 0);
     const QByteArray target = QFile::encodeName(path("out.txt"));
     const pid_t child = fork();
     QVERIFY(child >= 0);
@@ -273,7 +311,7 @@ void TextFilesTest::signalWhileWritingLeavesNoTrace()
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM, qPrintable(QString::number(status)));
     QCOMPARE(ReadTextFile(path("out.txt")), QStringLiteral("old"));
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 void TextFilesTest::writeThenReadKeepsEveryCharacter()
