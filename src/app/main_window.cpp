@@ -37,10 +37,10 @@ static QRect twips(int left, int top, int width, int height)
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
-template<typename Widget, typename Parent>
-static Widget *placed(Parent *parent, const char *name, QRect geometry)
+template<typename Widget, typename Parent, typename... Arguments>
+static Widget *placed(Parent *parent, const char *name, QRect geometry, const Arguments &...arguments)
 {
-    auto *widget = new Widget(parent);
+    auto *widget = new Widget(parent, arguments...);
     widget->setObjectName(QLatin1StringView(name));
     widget->setGeometry(geometry);
     return widget;
@@ -70,8 +70,7 @@ void Form1::buildLayout()
 
     Frame1 = placed<QGroupBox>(this, "Frame1", twips(120, 2520, 7800, 800));
     Frame1->setTitle(QStringLiteral("Manipulation Options"));
-    cmbOperation = placed<SelectorBox>(Frame1, "cmbOperation", twips(240, 300, 7335, 345));
-    cmbOperation->setAccessibleName(Frame1->title());
+    cmbOperation = placed<SelectorBox>(Frame1, "cmbOperation", twips(240, 300, 7335, 345), Frame1->title());
 
     auto button = [this](const char *name, QRect geometry, const char *caption) {
         auto *pushButton = placed<QPushButton>(this, name, geometry);
