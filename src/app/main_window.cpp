@@ -139,16 +139,17 @@ void Form1::installKeys()
 {
     for (const WindowKey &key : windowKeys()) {
         auto *shortcut = new QShortcut(QKeySequence(key.key), this);
-        const QString tip = keyTip(key.command.toString(), key.key);
         if (!key.buttonName) {
             connect(shortcut, &QShortcut::activated, this, &Form1::showManual);
-            PushButton7->setToolTip(tip); // where a user looks for help
+            // Where a user looks for help: what the button shows, and where the manual is.
+            PushButton7->setToolTip(QStringLiteral("Shows where to e-mail to have features added. %1 opens the user's manual.")
+                                        .arg(keyText(key.key)));
             continue;
         }
         // The button's own click: the same steps, messages and reports.
         auto *button = findChild<QPushButton *>(QLatin1StringView(key.buttonName));
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
-        button->setToolTip(tip);
+        button->setToolTip(keyTip(key.command.toString(), key.key));
     }
 }
 
