@@ -46,10 +46,9 @@ TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
     // QScintilla's setWrapMode() picks would keep several bytes per character
     // of every line wrapped (440 MB more for a 50 MB text).
     SendScintilla(SCI_SETLAYOUTCACHE, long(SC_CACHE_PAGE));
-    setWrapping(WrapWord);
     SendScintilla(SCI_SETHSCROLLBAR, 0L);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setWrapping(WrapWord);
     viewport()->setCursor(Qt::IBeamCursor);
 
     // Scintilla's own line and case commands (Ctrl+L cuts a line, Ctrl+D
@@ -145,6 +144,9 @@ void TextBox::setBoxText(QStringView text)
 void TextBox::setWrapping(WrapMode mode)
 {
     SendScintilla(SCI_SETWRAPMODE, long(mode));
+    // QScintilla sets the scroll bars' policies afresh on every change of
+    // wrapping: the vertical one would show only once the text overflows.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 QByteArrayView TextBox::storedBytes() const
