@@ -300,6 +300,7 @@ void TextBoxTest::keepsItsScrollBarWhateverComesIn_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("a short text set") << "set";
+    QTest::newRow("a short text set as one undo step") << "replaced";
     QTest::newRow("a short text pasted") << "pasted";
     QTest::newRow("typed over, then emptied") << "emptied";
 }
@@ -312,6 +313,8 @@ void TextBoxTest::keepsItsScrollBarWhateverComesIn()
     const QString text = QStringLiteral("one\r\ntwo\r\nthree");
     if (how == u"set") {
         m_box->setBoxText(text);
+    } else if (how == u"replaced") {
+        m_box->replaceBoxText(text);
     } else if (how == u"pasted") {
         QApplication::clipboard()->setText(text);
         QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
