@@ -224,7 +224,8 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     auto *input = window.findChild<TextBox *>(QStringLiteral("Text1"));
     const long residentBefore = residentMegabytes();
-    timed("input box: set text", [&] { input->setBoxText(text); });
+    // As a loaded file goes in: one step of undo, which keeps a copy of it.
+    timed("input box: set text", [&] { input->replaceBoxText(text); });
     timed("input box: show", [&] { QApplication::processEvents(); });
     jumpToTheEnd(input, "input box: Ctrl+End right after setting");
     if (!fromFile) {

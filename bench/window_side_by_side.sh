@@ -62,7 +62,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 # tool in the window | lexiweave-cli arguments (the prompts' answers as options)
 tools=(
-  "Add Prefix/Suffix Into Each Text Line|prefix-suffix --prefix > --suffix <"
+  "Add Prefix/Suffix Into Each Text Line|prefix-suffix (answers with blanks: below)"
   "Remove Line Breaks|remove-line-breaks"
   "Add Line Breaks (Text Match Related)|break-after --after fox"
   "Add Line Breaks (Characters Count Related)|break-every --every 40"
@@ -75,7 +75,7 @@ tools=(
   "Remove Duplicate Lines|dedupe"
   "Remove Empty Lines|remove-empty"
   "Remove Letter Accents|remove-accents"
-  "Remove Lines of Text Containing X|remove-containing --containing dog,_0123456789.1"
+  "Remove Lines of Text Containing X|remove-containing (answer with blanks: below)"
   "Sort Text Lines|sort"
 )
 
@@ -99,8 +99,9 @@ done
 printf '%-44s %9s %9s %7s %9s\n' '' window_s cli_s ratio window_MB
 for ((run = 0; run < runs; run++)); do
   total=0
+  first=$(ls "$work"/window.*."$run" | head -1) # every window run loads the file first
   for label in "read the file" "input box: set text" "input box: show"; do
-    total=$(awk -v a="$total" -v b="$(figure "$label" "$work/window.0.$run" 2> /dev/null || figure "$label" "$(ls "$work"/window.*."$run" | head -1)")" 'BEGIN { print a + b }')
+    total=$(awk -v a="$total" -v b="$(figure "$label" "$first")" 'BEGIN { print a + b }')
   done
   echo "$total"
 done | median > "$work/window_median"
