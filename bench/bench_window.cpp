@@ -5,9 +5,11 @@
 // result shown. Runs offscreen.
 //
 //   lexiweave_bench_window [megabytes]   a generated text (default 50), every figure
-//   lexiweave_bench_window --from FILE   FILE read as "Load Text From Text File"
-//                                        reads it; loading and the tool runs only
-//                                        (bench/window_side_by_side.sh)
+//   lexiweave_bench_window --from FILE [TOOL]
+//                                        FILE read as "Load Text From Text File"
+//                                        reads it; loading and the tool runs only,
+//                                        every tool or the one named, the second
+//                                        text the same (bench/window_side_by_side.sh)
 
 #include "app/main_window.h"
 #include "common/text_files.h"
@@ -89,21 +91,27 @@ static void jumpToTheEnd(TextBox *box, const char *what)
     std::printf("cursor at the end: %s\n", atTheEnd ? "yes" : "NO");
 }
 
-// Clicks "Start Manipulating" with the tool chosen, answers its prompt, and
-// stops the clock when "Done." comes up: the result is in the box by then.
-static void startManipulating(Form1 &window, const QString &tool, const QString &answer)
+// Clicks "Start Manipulating" with the tool chosen, answers its prompts in
+// turn, pastes the second text into the multi-line dialog (from the
+// clipboard) and presses OK, and stops the clock when "Done." comes up: the
+// result is in the Results box by then.
+static void startManipulating(Form1 &window, const QString &tool, const QStringList &answers)
 {
     auto *selector = window.findChild<QComboBox *>(QStringLiteral("cmbOperation"));
     selector->setCurrentIndex(selector->findText(tool));
     QElapsedTimer timer;
     qint64 shown = -1;
+    qsizetype answered = 0;
     QTimer driver;
     driver.setInterval(1);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *prompt = qobject_cast<QInputDialog *>(modal)) {
-            prompt->setTextValue(answer);
+            prompt->setTextValue(answered < answers.size() ? answers[answered++] : QString());
             prompt->accept();
+        } else if (auto *dialog = qobject_cast<Form2 *>(modal)) {
+            paste(dialog->findChild<TextBox *>(QStringLiteral("Text3")));
+            dialog->findChild<QPushButton *>(QStringLiteral("PushButton6"))->click();
         } else if (auto *message = qobject_cast<QMessageBox *>(modal)) {
             shown = timer.elapsed();
             message->accept();
@@ -114,6 +122,36 @@ static void startManipulating(Form1 &window, const QString &tool, const QString 
     window.findChild<QPushButton *>(QStringLiteral("PushButton2"))->click();
     driver.stop();
     report(qPrintable(QStringLiteral("Start Manipulating: %1").arg(tool)), shown);
+}
+
+// Every tool, with the answers bench/window_side_by_side.sh gives the command
+// line as options; the two-text tools get the text itself as the second text.
+struct ToolAnswers
+{
+    QString tool;
+    QStringList answers;
+};
+
+static const QList<ToolAnswers> &everyTool()
+{
+    static const QList<ToolAnswers> tools{
+        {QStringLiteral("Add Prefix/Suffix Into Each Text Line"), {QStringLiteral("> "), QStringLiteral(" <")}},
+        {QStringLiteral("Remove Line Breaks"), {}},
+        {QStringLiteral("Add Line Breaks (Text Match Related)"), {QStringLiteral("fox")}},
+        {QStringLiteral("Add Line Breaks (Characters Count Related)"), {QStringLiteral("40")}},
+        {QStringLiteral("Compare Text Lines"), {}},
+        {QStringLiteral("Count Characters, Words, Lines"), {}},
+        {QStringLiteral("Delimited Column Extractor Tool"), {QStringLiteral(","), QStringLiteral("1")}},
+        {QStringLiteral("Letter Case Converter"), {QStringLiteral("UPPER")}},
+        {QStringLiteral("Merge Text (Line By Line)"), {}},
+        {QStringLiteral("Number Each Text Line"), {}},
+        {QStringLiteral("Remove Duplicate Lines"), {}},
+        {QStringLiteral("Remove Empty Lines"), {}},
+        {QStringLiteral("Remove Letter Accents"), {}},
+        {QStringLiteral("Remove Lines of Text Containing X"), {QStringLiteral("dog, 0123456789.1")}},
+        {QStringLiteral("Sort Text Lines"), {}},
+    };
+    return tools;
 }
 
 // Reading the box back, the Results box, and pasting into both boxes; the
@@ -180,21 +218,33 @@ int main(int argc, char *argv[])
     std::printf("text: %lld lines, %lld characters\n", qlonglong(text.count(u'\n')), qlonglong(text.size()));
     report("before the window", 0);
 
-    Form1 window({[] { return 0.5; }, [](const QUrl &) {}});
+    // The accent converter is found beside the programs.
+    Form1 window({[] { return 0.5; }, [](const QUrl &) {}}, QStringLiteral(LEXIWEAVE_PROGRAM_FOLDER));
     window.show();
     QApplication::processEvents();
     auto *input = window.findChild<TextBox *>(QStringLiteral("Text1"));
     const long residentBefore = residentMegabytes();
-    timed("input box: set text", [&] { input->setBoxText(text); });
+    // As a loaded file goes in: one step of undo, which keeps a copy of it.
+    timed("input box: set text", [&] { input->replaceBoxText(text); });
     timed("input box: show", [&] { QApplication::processEvents(); });
     jumpToTheEnd(input, "input box: Ctrl+End right after setting");
-    if (!fromFile)
+    if (!fromFile) {
         everyBoxFigure(window, text, residentBefore);
+        text.clear();
+        text.squeeze();
+        startManipulating(window, QStringLiteral("Sort Text Lines"), {});
+        startManipulating(window, QStringLiteral("Remove Duplicate Lines"), {});
+        startManipulating(window, QStringLiteral("Letter Case Converter"), {QStringLiteral("UPPER")});
+        return 0;
+    }
+    // The second text of the two-text tools is pasted into their dialog.
+    QApplication::clipboard()->setText(text);
     text.clear();
     text.squeeze();
-
-    startManipulating(window, QStringLiteral("Sort Text Lines"), QString());
-    startManipulating(window, QStringLiteral("Remove Duplicate Lines"), QString());
-    startManipulating(window, QStringLiteral("Letter Case Converter"), QStringLiteral("UPPER"));
+    const QString only = arguments.size() > 3 ? arguments[3] : QString();
+    for (const ToolAnswers &tool : everyTool()) {
+        if (only.isEmpty() || tool.tool == only)
+            startManipulating(window, tool.tool, tool.answers);
+    }
     return 0;
 }

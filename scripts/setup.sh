@@ -14,6 +14,8 @@ run_packages=(
 )
 test_packages=(
   xvfb xauth                                              # a display for the window on a headless machine
+  dbus at-spi2-core python3-pyatspi                       # the screen reader's view of the window, read over AT-SPI
+  xdotool                                                 # gives that window the keyboard focus, with no window manager
   cups cups-filters poppler-utils                         # the print test's private print server
   time icu-devtools                                       # bench/side_by_side.sh: /usr/bin/time, uconv
   parallel                                                # the command line's test with GNU parallel --pipe

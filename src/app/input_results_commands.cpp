@@ -50,20 +50,20 @@ void Form1::loadTextFile(const QString &path)
 void Form1::loadChosenFile(Procedure &procedure, const QString &path)
 {
     procedure.step(110, [&] { m_pointer.setShape(WindowPointer::Shape::Busy); });
-    procedure.step(112, [&] { Text1->setBoxText(readChosenTextFile(path)); });
+    procedure.step(112, [&] { Text1->replaceBoxText(readChosenTextFile(path)); });
     procedure.step(114, [&] { m_pointer.setShape(WindowPointer::Shape::Default); });
 }
 
 void Form1::PushButton8_Click()
 {
     Procedure procedure = commandProcedure(ProcedurePath::Form1_PushButton8_Click);
-    procedure.step(100, [&] { Text1->setBoxText(readChosenTextFile(applicationFile(m_applicationFolder, QStringLiteral("Sample.txt")))); });
+    procedure.step(100, [&] { Text1->replaceBoxText(readChosenTextFile(applicationFile(m_applicationFolder, QStringLiteral("Sample.txt")))); });
 }
 
 void Form1::PushButton1_Click()
 {
     Procedure procedure = commandProcedure(ProcedurePath::Form1_PushButton1_Click);
-    procedure.step(100, [&] { Text1->setBoxText(QString()); });
+    procedure.step(100, [&] { Text1->replaceBoxText(QString()); });
 }
 
 void Form1::PushButton5_Click()

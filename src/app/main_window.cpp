@@ -38,10 +38,10 @@ static QRect twips(int left, int top, int width, int height)
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
-template<typename Widget, typename Parent>
-static Widget *placed(Parent *parent, const char *name, QRect geometry)
+template<typename Widget, typename Parent, typename... Arguments>
+static Widget *placed(Parent *parent, const char *name, QRect geometry, const Arguments &...arguments)
 {
-    auto *widget = new Widget(parent);
+    auto *widget = new Widget(parent, arguments...);
     widget->setObjectName(QLatin1StringView(name));
     widget->setGeometry(geometry);
     return widget;
@@ -76,8 +76,7 @@ void Form1::buildLayout()
 
     Frame1 = placed<QGroupBox>(this, "Frame1", twips(120, 2520, 7800, 800));
     Frame1->setTitle(QStringLiteral("Manipulation Options"));
-    cmbOperation = placed<SelectorBox>(Frame1, "cmbOperation", twips(240, 300, 7335, 345));
-    cmbOperation->setAccessibleName(Frame1->title());
+    cmbOperation = placed<SelectorBox>(Frame1, "cmbOperation", twips(240, 300, 7335, 345), Frame1->title());
 
     auto button = [this](const char *name, QRect geometry, const char *caption) {
         auto *pushButton = placed<QPushButton>(this, name, geometry);
@@ -146,16 +145,17 @@ void Form1::installKeys()
 {
     for (const WindowKey &key : windowKeys()) {
         auto *shortcut = new QShortcut(QKeySequence(key.key), this);
-        const QString tip = keyTip(key.command.toString(), key.key);
         if (!key.buttonName) {
             connect(shortcut, &QShortcut::activated, this, &Form1::showManual);
-            PushButton7->setToolTip(tip); // where a user looks for help
+            // Where a user looks for help: what the button shows, and where the manual is.
+            PushButton7->setToolTip(QStringLiteral("Shows where to e-mail to have features added. %1 opens the user's manual.")
+                                        .arg(keyText(key.key)));
             continue;
         }
         // The button's own click: the same steps, messages and reports.
         auto *button = findChild<QPushButton *>(QLatin1StringView(key.buttonName));
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
-        button->setToolTip(tip);
+        button->setToolTip(keyTip(key.command.toString(), key.key));
     }
 }
 

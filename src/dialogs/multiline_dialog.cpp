@@ -46,6 +46,9 @@ void Form2::buildLayout()
     Text3 = new TextBox(this);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setGeometry(twips(120, 360, 4440, 1860));
+    // A screen reader names the box by its label, as Qt's prompts name their fields.
+    Label1->setBuddy(Text3);
+    Text3->setAccessibleName(Label1->text().trimmed());
 
     QFont buttonFont(QStringLiteral("Arial"));
     buttonFont.setPointSizeF(11.25);

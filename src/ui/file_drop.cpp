@@ -15,6 +15,20 @@ QString droppedFile(const QMimeData *data)
     return data->urls().first().toLocalFile();
 }
 
+// The file is read, never taken: a source told that it was moved (what Qt
+// proposes when the source offers it) may delete the user's file. A source
+// that cannot let it be copied is refused.
+bool acceptAsCopy(QDropEvent *event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 class FileDropFilter : public QObject
 {
 public:
@@ -32,7 +46,7 @@ protected:
             auto *drag = static_cast<QDragMoveEvent *>(event);
             if (droppedFile(drag->mimeData()).isEmpty())
                 return false;
-            drag->acceptProposedAction();
+            acceptAsCopy(drag);
             return true;
         }
         case QEvent::Drop: {
@@ -40,8 +54,8 @@ protected:
             const QString file = droppedFile(drop->mimeData());
             if (file.isEmpty())
                 return false;
-            drop->acceptProposedAction();
-            m_open(file);
+            if (acceptAsCopy(drop))
+                m_open(file);
             return true;
         }
         default:

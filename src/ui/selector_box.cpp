@@ -1,14 +1,18 @@
 #include "ui/selector_box.h"
 
-#include "ui/selector_box_accessible.h"
+#include <QAbstractItemView>
 
-#include <QAccessible>
-
-SelectorBox::SelectorBox(QWidget *parent) : QComboBox(parent)
+SelectorBox::SelectorBox(QWidget *parent, const QString &caption) : QComboBox(parent)
 {
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(selectorBoxAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled);
+    // Where the platform reads the name rather than a label (Windows, macOS).
+    setAccessibleName(caption);
+    view()->setAccessibleName(caption);
+    connect(this, &QComboBox::currentIndexChanged, this, &SelectorBox::selectCurrentInList);
+}
+
+void SelectorBox::selectCurrentInList()
+{
+    // Qt selects the entry in the list only when the list opens.
+    view()->selectionModel()->setCurrentIndex(model()->index(currentIndex(), modelColumn(), rootModelIndex()),
+                                              QItemSelectionModel::ClearAndSelect);
 }

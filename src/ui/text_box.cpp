@@ -46,10 +46,9 @@ TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
     // QScintilla's setWrapMode() picks would keep several bytes per character
     // of every line wrapped (440 MB more for a 50 MB text).
     SendScintilla(SCI_SETLAYOUTCACHE, long(SC_CACHE_PAGE));
-    setWrapping(WrapWord);
     SendScintilla(SCI_SETHSCROLLBAR, 0L);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setWrapping(WrapWord);
     viewport()->setCursor(Qt::IBeamCursor);
 
     // Scintilla's own line and case commands (Ctrl+L cuts a line, Ctrl+D
@@ -66,6 +65,18 @@ TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
             bound->setAlternateKey(0);
         }
     }
+    // An undone clear or load puts a whole text back at once: wrapping is
+    // held before it goes in, as for a paste, or Scintilla would wrap every
+    // line up to the text cursor before it returns (seconds for 16 MB).
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int change, const char *, int length, int, int, int, int, int, int) {
+                if ((change & SC_MOD_BEFOREINSERT) && (change & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO))
+                    && length >= largeText)
+                    holdWrapping();
+            });
+    // Ctrl+Shift+Z redoes as well as Ctrl+Y, as in the desktop's other editors.
+    if (QsciCommand *redo = standardCommands()->find(QsciCommand::Redo))
+        redo->setAlternateKey(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z).toCombined());
 }
 
 void TextBox::takeColoursOfPalette()
@@ -117,25 +128,40 @@ bool TextBox::focusNextPrevChild(bool next)
 
 void TextBox::setBoxText(QStringView text)
 {
+    putText(text, Undo::StartAfresh);
+}
+
+void TextBox::replaceBoxText(QStringView text)
+{
+    putText(text, Undo::OneStep);
+}
+
+void TextBox::putText(QStringView text, Undo undo)
+{
     const QByteArray bytes = toBoxBytes(text);
     // Wrapping while the text goes in would lay out every line at once;
     // switched on afterwards, Scintilla wraps what is shown and the rest in
     // the background.
     const WrapMode wrap = wrapMode();
     setWrapping(WrapNone);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    if (undo == Undo::StartAfresh)
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     // QScintilla answers every modification notice by copying the inserted
     // text and turning it into a QString for assistive technology, counting
     // characters from the start: seconds for a large text, which nothing here
     // listens for while it goes in.
     const long notices = SendScintilla(SCI_GETMODEVENTMASK);
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    SendScintilla(SCI_BEGINUNDOACTION);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size()) + 1); // room once, no growing copies
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    SendScintilla(SCI_ENDUNDOACTION);
     SendScintilla(SCI_SETMODEVENTMASK, notices);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    if (undo == Undo::StartAfresh) {
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+    }
     // The view is at the top already; placing the cursor without showing it
     // spares laying out a first line of many megabytes.
     SendScintilla(SCI_SETEMPTYSELECTION, 0L);
@@ -145,6 +171,9 @@ void TextBox::setBoxText(QStringView text)
 void TextBox::setWrapping(WrapMode mode)
 {
     SendScintilla(SCI_SETWRAPMODE, long(mode));
+    // QScintilla sets the scroll bars' policies afresh on every change of
+    // wrapping: the vertical one would show only once the text overflows.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 QByteArrayView TextBox::storedBytes() const

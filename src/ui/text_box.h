@@ -18,9 +18,12 @@ public:
 
     explicit TextBox(QWidget *parent);
 
-    // Replaces the whole text, as loading a file does: undo starts afresh and
-    // the text cursor goes to the start.
+    // Replaces the whole text: undo starts afresh and the text cursor goes to the start.
     void setBoxText(QStringView text);
+    // The same as one step of undo, as the user's commands do (loading a
+    // file, clearing): Ctrl+Z brings back the text before. Its undo keeps a
+    // copy of both texts' bytes.
+    void replaceBoxText(QStringView text);
     // The text as the tools read it: every character as stored, each line
     // break (LF, CR LF or a lone CR) as CR LF.
     QString boxText() const;
@@ -49,6 +52,8 @@ protected:
 private:
     void takeColoursOfPalette();
     void paintFocusFrame();
+    enum class Undo { StartAfresh, OneStep };
+    void putText(QStringView text, Undo undo);
     QByteArrayView storedBytes() const;
     void setWrapping(WrapMode mode);
     void holdWrapping();

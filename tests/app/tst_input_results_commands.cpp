@@ -148,6 +148,8 @@ private slots:
     void missingSampleKeepsTheText();
 
     void clearText();
+    void fillingTheInputBoxIsOneUndoStep_data();
+    void fillingTheInputBoxIsOneUndoStep();
     void clearResults();
     void helpNamesTheSupportAddress();
 
@@ -424,6 +426,61 @@ void InputResultsCommandsTest::clearText()
     QVERIFY(m_window->inputIsEmpty());
     QCOMPARE(m_window->resultsText(), "results");
     QCOMPARE(driver.seen().size(), 0);
+}
+
+void InputResultsCommandsTest::fillingTheInputBoxIsOneUndoStep_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("fileLines");
+    QTest::newRow("Clear Text") << "PushButton1" << 0;
+    QTest::newRow("Load Text From Text File") << "PushButton4" << 3;
+    QTest::newRow("Load Sample/Example Text") << "PushButton8" << 0;
+    QTest::newRow("a file dropped or opened") << "" << 3;
+    QTest::newRow("a file of 20 MB") << "" << 400000;
+}
+
+// Every editor makes these one step of its undo: Ctrl+Z brings back what was
+// typed, Ctrl+Shift+Z and Ctrl+Y put the new text back.
+void InputResultsCommandsTest::fillingTheInputBoxIsOneUndoStep()
+{
+    QFETCH(QString, command);
+    QFETCH(int, fileLines);
+    const QString file = path(QStringLiteral("in.txt"));
+    writeBytes(file, QByteArray("a line of text, 0123456789, 0123456789.\r\n").repeated(fileLines));
+
+    TextBox *box = inputBox();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("typed"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("by hand"));
+    const QString typed = m_window->inputText();
+    QCOMPARE(typed, "typed\r\nby hand");
+
+    ModalDriver driver;
+    if (command.isEmpty()) {
+        m_window->loadTextFile(file);
+    } else {
+        if (command == u"PushButton4")
+            chooseFile(driver, file);
+        click(qPrintable(command));
+    }
+    QCOMPARE(driver.pending(), 0);
+    const QString filled = m_window->inputText();
+    QVERIFY(filled != typed);
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_window->inputText(), typed);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_window->inputText(), filled);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_window->inputText(), typed);
+    QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(m_window->inputText(), filled);
+    // Typing goes on being undone after it.
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(m_window->inputText().size() < typed.size());
 }
 
 void InputResultsCommandsTest::clearResults()

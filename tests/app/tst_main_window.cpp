@@ -30,7 +30,7 @@ private slots:
     void inputIsReadExactly();
     void assistiveTechnologyReadsBothBoxes_data();
     void assistiveTechnologyReadsBothBoxes();
-    void selectorIsNamedByItsCaption();
+    void selectorSaysItsToolUnderItsCaption();
 
 private:
     template<typename Widget>
@@ -211,7 +211,7 @@ void MainWindowTest::assistiveTechnologyReadsBothBoxes()
     QCOMPARE(textInterface->text(0, textInterface->characterCount()), text);
 }
 
-void MainWindowTest::selectorIsNamedByItsCaption()
+void MainWindowTest::selectorSaysItsToolUnderItsCaption()
 {
     storedSettings().setValue(QStringLiteral("Operation"), QStringLiteral("14"));
     openWindow();
@@ -219,11 +219,16 @@ void MainWindowTest::selectorIsNamedByItsCaption()
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(selector);
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::ComboBox);
-    QCOMPARE(accessible->text(QAccessible::Name), "Manipulation Options");
+    // Named after its tool, labelled by its frame: "Manipulation Options,
+    // Sort Text Lines, combo box" (what reaches AT-SPI: tests/app/screen_reader).
+    const auto labels = accessible->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels[0].first->text(QAccessible::Name), "Manipulation Options");
+    QCOMPARE(accessible->text(QAccessible::Name), "Sort Text Lines");
     QCOMPARE(accessible->text(QAccessible::Value), "Sort Text Lines");
 
     pickTool("Number Each Text Line");
-    QCOMPARE(accessible->text(QAccessible::Name), "Manipulation Options");
+    QCOMPARE(accessible->text(QAccessible::Name), "Number Each Text Line");
     QCOMPARE(accessible->text(QAccessible::Value), "Number Each Text Line");
 
     // The list of tools is reachable and opens through the interface's action.

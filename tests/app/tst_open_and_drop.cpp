@@ -25,11 +25,17 @@ private slots:
     void droppedFileIsLoaded_data();
     void droppedFileIsLoaded();
     void droppedTextIsNotAFile();
+    void droppedFileIsCopiedNotMoved_data();
+    void droppedFileIsCopiedNotMoved();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
     // Drops the data on the widget as a file manager's drag would end.
     static bool drop(QWidget &target, QMimeData &data);
+    // The same from a source that offers those actions, with those keys
+    // held: the action the drop answers with, IgnoreAction when refused.
+    static Qt::DropAction dropAction(QWidget &target, QMimeData &data, Qt::DropActions offered,
+                                     Qt::KeyboardModifiers modifiers);
 
     QTemporaryDir m_folder;
     std::unique_ptr<Form1> m_window;
@@ -58,14 +64,24 @@ QString OpenAndDropTest::writeFile(const QString &name, const QByteArray &bytes)
 
 bool OpenAndDropTest::drop(QWidget &target, QMimeData &data)
 {
+    return dropAction(target, data, Qt::CopyAction, Qt::NoModifier) != Qt::IgnoreAction;
+}
+
+Qt::DropAction OpenAndDropTest::dropAction(QWidget &target, QMimeData &data, Qt::DropActions offered,
+                                           Qt::KeyboardModifiers modifiers)
+{
     const QPoint middle = target.rect().center();
-    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(middle, offered, &data, Qt::LeftButton, modifiers);
     QCoreApplication::sendEvent(&target, &enter);
     if (!enter.isAccepted())
-        return false;
-    QDropEvent dropped(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        return Qt::IgnoreAction;
+    QDragMoveEvent move(middle, offered, &data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(&target, &move);
+    if (!move.isAccepted() || move.dropAction() != enter.dropAction())
+        return Qt::IgnoreAction;
+    QDropEvent dropped(middle, offered, &data, Qt::LeftButton, modifiers);
     QCoreApplication::sendEvent(&target, &dropped);
-    return dropped.isAccepted();
+    return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
 }
 
 void OpenAndDropTest::openFile_data()
@@ -133,6 +149,33 @@ void OpenAndDropTest::droppedTextIsNotAFile()
     data.setText(QStringLiteral("/etc/hostname"));
     QVERIFY(!drop(*m_window, data));
     QCOMPARE(m_window->inputText(), QString());
+}
+
+void OpenAndDropTest::droppedFileIsCopiedNotMoved_data()
+{
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("expected");
+
+    const int all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::newRow("copy, move or link") << all << int(Qt::NoModifier) << int(Qt::CopyAction);
+    QTest::newRow("Shift asks for a move") << all << int(Qt::ShiftModifier) << int(Qt::CopyAction);
+    QTest::newRow("a source that only moves") << int(Qt::MoveAction) << int(Qt::NoModifier) << int(Qt::IgnoreAction);
+}
+
+// A file manager told that the file was moved deletes the user's file.
+void OpenAndDropTest::droppedFileIsCopiedNotMoved()
+{
+    QFETCH(int, offered);
+    QFETCH(int, modifiers);
+    QFETCH(int, expected);
+
+    const QString path = writeFile(QStringLiteral("dragged.txt"), QByteArray("kept"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QWidget &target = *child<QAbstractScrollArea>(*m_window, "Text1")->viewport();
+    QCOMPARE(int(dropAction(target, data, Qt::DropActions(offered), Qt::KeyboardModifiers(modifiers))), expected);
+    QCOMPARE(m_window->inputText(), expected == Qt::IgnoreAction ? QString() : QStringLiteral("kept"));
 }
 
 QTEST_MAIN(OpenAndDropTest)

@@ -74,9 +74,9 @@ void UserManualTest::f1OpensTheManualInTheProgram()
     QVERIFY(QTest::qWaitForWindowActive(manual));
     QCOMPARE(m_window->findChildren<ManualWindow *>().size(), 1);
 
-    // The Help button keeps its message; its tooltip names the manual's key.
+    // The Help button keeps its message, which its tooltip says, and where the manual is.
     QCOMPARE(child<QPushButton>(*m_window, "PushButton7")->toolTip(),
-             keyTip(QStringLiteral("Open the user's manual"), Qt::Key_F1));
+             "Shows where to e-mail to have features added. F1 opens the user's manual.");
 }
 
 void UserManualTest::namesEveryToolAndControlOfTheWindow()

@@ -27,6 +27,8 @@ private slots:
     void editorLineCommandsAreOff_data();
     void editorLineCommandsAreOff();
     void looksLikeItsWindow();
+    void keepsItsScrollBarWhateverComesIn_data();
+    void keepsItsScrollBarWhateverComesIn();
     void takesAThemeChangedMeanwhile();
     void tabMovesTheFocusAndHasAKeyOfItsOwn();
     void deletingTakesWholeCharacters_data();
@@ -292,6 +294,39 @@ void TextBoxTest::looksLikeItsWindow()
     m_box->setBoxText(QString(40, u'w').append(u' ').repeated(20));
     QApplication::processEvents();
     QVERIFY(m_box->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0L) > 1);
+}
+
+void TextBoxTest::keepsItsScrollBarWhateverComesIn_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a short text set") << "set";
+    QTest::newRow("a short text set as one undo step") << "replaced";
+    QTest::newRow("a short text pasted") << "pasted";
+    QTest::newRow("typed over, then emptied") << "emptied";
+}
+
+// The vertical scroll bar stays, as in an empty box, whatever text comes in.
+void TextBoxTest::keepsItsScrollBarWhateverComesIn()
+{
+    QFETCH(QString, how);
+    QVERIFY(m_box->verticalScrollBar()->isVisible());
+    const QString text = QStringLiteral("one\r\ntwo\r\nthree");
+    if (how == u"set") {
+        m_box->setBoxText(text);
+    } else if (how == u"replaced") {
+        m_box->replaceBoxText(text);
+    } else if (how == u"pasted") {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        m_box->setBoxText(text);
+        QTest::keyClicks(m_box, QStringLiteral("typed"));
+        m_box->setBoxText(u"");
+    }
+    QApplication::processEvents();
+    QCOMPARE(m_box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(m_box->verticalScrollBar()->isVisible());
+    QVERIFY(!m_box->horizontalScrollBar()->isVisible());
 }
 
 void TextBoxTest::largeTextShowsItsEndAtOnce_data()
