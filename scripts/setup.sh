@@ -17,7 +17,9 @@ test_packages=(
   cups cups-filters poppler-utils                         # the print test's private print server
   time icu-devtools                                       # bench/side_by_side.sh: /usr/bin/time, uconv
   parallel                                                # the command line's test with GNU parallel --pipe
-  dpkg-dev lintian desktop-file-utils appstream           # the package and its checks
+  dpkg-dev debhelper lintian desktop-file-utils appstream # the Debian packages (dpkg-buildpackage) and their checks
+  devscripts                                              # hardening-check on the packaged programs
+  debootstrap                                             # a fresh Debian root to install the packages into
   clang libclang-rt-14-dev llvm                           # the fuzz targets; llvm symbolizes their findings
 )
 case $purpose in
