@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the two Debian packages the Debian way (dpkg-buildpackage in a copy
-# of the tree), checks their files, dependencies, hardening and lintian, then
+# Builds the source package and the two binary packages the Debian way
+# (dpkg-buildpackage in a copy of the tree), checks their files, dependencies, hardening and lintian, then
 # installs each into a fresh Debian root as a user would, uses it, and purges
 # it.
 #   tests/packaging/debian_packages.sh WORK_FOLDER
@@ -29,11 +29,14 @@ mkdir "$tree"
 git -C "$source_tree" ls-files -z -co --exclude-standard |
   (cd "$source_tree" && tar --null --ignore-failed-read -cf - -T - 2>/dev/null) | tar -xf - -C "$tree"
 
+# The source package too: its upstream tarball is the tree without debian/.
+tar -C "$work" --exclude="${tree##*/}/debian" -czf "$work/lexiweave_${version%-*}.orig.tar.gz" "${tree##*/}"
+
 # The test command runs every test itself: the package build leaves them out.
 jobs=$(nproc)
 ((jobs <= 6)) || jobs=6
 started=$SECONDS
-(cd "$tree" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -us -uc -b > "$work/build.log" 2>&1) ||
+(cd "$tree" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -us -uc > "$work/build.log" 2>&1) ||
   { tail -40 "$work/build.log"; fail "dpkg-buildpackage"; }
 echo "dpkg-buildpackage: $((SECONDS - started)) s"
 cli_deb=$work/lexiweave-cli_${version}_$arch.deb
