@@ -67,16 +67,17 @@ dpkg-deb -x "$window_deb" "$contents"
 # so no program on it can have one: that check alone is left out.
 for program in "$contents"/usr/lib/lexiweave/*; do
   [[ $(head -c 4 "$program") == $'\x7fELF' ]] || continue
-  hardening-check --nocfprotection "$program" || fail "hardening of ${program#"$contents"}"
+  hardening-check --nocfprotection --quiet "$program" || fail "hardening of ${program#"$contents"}"
 done
 desktop-file-validate "$contents"/usr/share/applications/*.desktop || fail "desktop entry"
 appstreamcli validate --pedantic --no-net "$contents"/usr/share/metainfo/*.metainfo.xml || fail "AppStream data"
 
-lintian -I --pedantic --tag-display-limit 0 "$changes" > "$work/lintian" 2> "$work/lintian.errors" ||
-  { cat "$work/lintian" "$work/lintian.errors"; fail "lintian did not run"; }
+status=0
+lintian -I --pedantic --tag-display-limit 0 "$changes" > "$work/lintian" 2> "$work/lintian.errors" || status=$?
 if grep -E '^[A-Z]: ' "$work/lintian"; then
-  fail "lintian -I --pedantic reports tags (lexiweave's overrides: debian/*.lintian-overrides)"
+  fail "lintian -I --pedantic reports tags (the overrides: debian/*lintian-overrides)"
 fi
+((status == 0)) || { cat "$work/lintian.errors"; fail "lintian ended with status $status"; }
 echo "lintian -I --pedantic: no tag"
 
 # The fresh root.
