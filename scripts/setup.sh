@@ -21,7 +21,9 @@ test_packages=(
   parallel                                                # the command line's test with GNU parallel --pipe
   zsh fish                                                # the completion tests drive each shell's own completion
   man-db groff-base                                       # the manual page test renders the page with warnings on
-  dpkg-dev lintian desktop-file-utils appstream           # the package and its checks
+  dpkg-dev debhelper lintian desktop-file-utils appstream # the Debian packages (dpkg-buildpackage) and their checks
+  devscripts                                              # hardening-check on the packaged programs
+  debootstrap                                             # a fresh Debian root to install the packages into
   clang libclang-rt-14-dev llvm                           # the fuzz targets; llvm symbolizes their findings
   acl attr                                                # setfacl, setfattr: a replaced file keeps its ACLs and attributes
 )

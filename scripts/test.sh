@@ -3,8 +3,9 @@
 # optimised build, and in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the engine's and the command line's tests
 # once more in a build with the plain fast paths alone; then links the
-# programs with the One Definition Rule check; then runs every fuzz target
-# for a bounded time.
+# programs with the One Definition Rule check; then builds the Debian
+# packages and installs them into a fresh Debian root; then runs every fuzz
+# target for a bounded time.
 # Everything runs headless (Qt's offscreen platform).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,15 @@ ctest --test-dir build/plain --output-on-failure -j2 -L engine
 cmake -S . -B build/odr -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXIWEAVE_ODR_CHECK=ON \
   -DLEXIWEAVE_WARNINGS_AS_ERRORS=ON -DBUILD_TESTING=OFF
 cmake --build build/odr --target lexiweave lexiweave-cli Dediacrit
+
+# The Debian packages, built by dpkg-buildpackage in a copy of the tree,
+# checked (files, dependencies, hardening, lintian) and installed, used and
+# purged in a fresh Debian root, which chroot needs root for.
+if [[ $(id -u) -eq 0 ]]; then
+  tests/packaging/debian_packages.sh build/debian
+else
+  sudo tests/packaging/debian_packages.sh build/debian
+fi
 
 # Each fuzz target starts from its seeds (tests/fuzz/corpus/<target>) and
 # stops at its first failing input, which it keeps in build/fuzz/findings.

@@ -57,7 +57,7 @@ void Form1::loadChosenFile(Procedure &procedure, const QString &path)
 void Form1::PushButton8_Click()
 {
     Procedure procedure = commandProcedure(ProcedurePath::Form1_PushButton8_Click);
-    procedure.step(100, [&] { Text1->replaceBoxText(readChosenTextFile(applicationFile(m_applicationFolder, QStringLiteral("Sample.txt")))); });
+    procedure.step(100, [&] { Text1->replaceBoxText(readChosenTextFile(applicationDataFile(m_applicationFolder, QStringLiteral("Sample.txt")))); });
 }
 
 void Form1::PushButton1_Click()

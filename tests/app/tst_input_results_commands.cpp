@@ -145,6 +145,7 @@ private slots:
     void load();
     void loadsAHundredMegabyteFile();
     void loadSample();
+    void installedWindowLoadsTheSampleFromItsDataFolder();
     void missingSampleKeepsTheText();
 
     void clearText();
@@ -175,6 +176,15 @@ private:
     void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
     TextBox *inputBox() const { return child<TextBox>("Text1"); }
     QString path(const QString &name) const { return m_folder->filePath(name); }
+    // A sample text as the input box holds it: every line break a CR LF.
+    static QString sampleAsLoaded(const QString &file)
+    {
+        const QByteArray sample = fileBytes(file);
+        if (sample.isEmpty())
+            return QStringLiteral("(no sample at %1)").arg(file);
+        QString text = QString::fromUtf8(sample);
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+    }
 
     // Queues the next file dialog: type the path, accept, then run afterAccept
     // (the dialog has closed, the command has not yet gone on).
@@ -392,11 +402,26 @@ void InputResultsCommandsTest::loadSample()
     click("PushButton8");
 
     QCOMPARE(driver.seen().size(), 0);
-    const QByteArray sample = fileBytes(applicationFile(m_applicationFolder, QStringLiteral("Sample.txt")));
-    QVERIFY(sample.size() > 0);
-    QString expected = QString::fromUtf8(sample);
-    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
-    QCOMPARE(m_window->inputText(), expected);
+    QCOMPARE(m_window->inputText(), sampleAsLoaded(applicationFile(m_applicationFolder, QStringLiteral("Sample.txt"))));
+}
+
+void InputResultsCommandsTest::installedWindowLoadsTheSampleFromItsDataFolder()
+{
+    // <prefix>/lib/lexiweave holds the program; the sample is in <prefix>/share/lexiweave.
+    const QString programFolder = path(QStringLiteral("usr/lib/lexiweave"));
+    const QString dataFolder = path(QStringLiteral("usr/share/lexiweave"));
+    QVERIFY(QDir().mkpath(programFolder) && QDir().mkpath(dataFolder));
+    QVERIFY(QFile::copy(applicationFile(m_applicationFolder, QStringLiteral("Sample.txt")),
+                        applicationFile(dataFolder, QStringLiteral("Sample.txt"))));
+    m_window = std::make_unique<Form1>(noHomePage(), programFolder);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    ModalDriver driver;
+    click("PushButton8");
+
+    QCOMPARE(driver.seen().size(), 0);
+    QCOMPARE(m_window->inputText(), sampleAsLoaded(applicationFile(dataFolder, QStringLiteral("Sample.txt"))));
 }
 
 void InputResultsCommandsTest::missingSampleKeepsTheText()

@@ -3,7 +3,8 @@
 # itself), then runs the installed lexiweave-cli and its converter from
 # another folder, through the link on PATH, and validates the desktop files.
 set -euo pipefail
-build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(realpath "$1")
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 
@@ -14,7 +15,7 @@ cd "$dest"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [[ -L $usr/bin/lexiweave && -L $usr/bin/lexiweave-cli ]] || fail "no links on PATH"
-for file in lib/lexiweave/lexiweave lib/lexiweave/lexiweave-cli lib/lexiweave/Dediacrit lib/lexiweave/Sample.txt; do
+for file in lib/lexiweave/lexiweave lib/lexiweave/lexiweave-cli lib/lexiweave/Dediacrit share/lexiweave/Sample.txt; do
   [[ -f $usr/$file ]] || fail "missing $file"
 done
 
@@ -25,15 +26,8 @@ accents=$(printf 'crème brûlée' | PATH=$usr/bin:$PATH lexiweave-cli remove-ac
 
 # Completion, as a bash started with the installed script offers it.
 completion=$usr/share/bash-completion/completions/lexiweave-cli
-complete_line() {
-  bash --norc -c 'source "$1"; shift; complete -p lexiweave-cli >/dev/null || exit 1
-    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _lexiweave_cli; echo "${COMPREPLY[*]}"' _ "$completion" "$@"
-}
-[[ $(complete_line lexiweave-cli col) == column ]] || fail "tool names: $(complete_line lexiweave-cli col)"
-[[ $(complete_line lexiweave-cli column --del) == --delimiter ]] || fail "a tool's options"
-[[ $(complete_line lexiweave-cli case --to u) == upper ]] || fail "an option's values"
-[[ $(complete_line lexiweave-cli -o x sort --prefix) == "" ]] || fail "another tool's option"
-[[ $(cd "$usr/lib/lexiweave" && complete_line lexiweave-cli sort Samp) == Sample.txt ]] || fail "file names"
+source "$here/completion_check.sh"
+check_completion "$completion" "$usr/share/lexiweave"
 # A file name with spaces, a quote and $ is one word; values after --opt=.
 words_line() {
   bash --norc -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _lexiweave_cli
@@ -64,5 +58,5 @@ warnings=$(MANWIDTH=80 man --warnings -l "$usr/share/man/man1/lexiweave-cli.1.gz
 [[ -z $warnings ]] || fail "man page: $warnings"
 
 desktop-file-validate "$usr"/share/applications/*.desktop || fail "desktop entry"
-appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml > /dev/null || fail "AppStream metadata"
+appstreamcli validate --pedantic --no-net "$usr"/share/metainfo/*.metainfo.xml > /dev/null || fail "AppStream metadata"
 echo "1 passed, 0 failed"
