@@ -1,5 +1,6 @@
 #include "common/utf8_decoding.h"
 
+#include "common/parallel_parts.h"
 #include "common/side_thread.h"
 #include "common/simd/kernels.h"
 #include "common/utf8_sequences.h"
@@ -117,9 +118,6 @@ std::optional<qsizetype> countUnits(Pieces pieces)
     return units;
 }
 
-// Below this many bytes threads of their own cost more than they save.
-constexpr qsizetype parallelBytes = 1 << 20;
-
 // How far past a part's planned start a place to cut is looked for.
 constexpr qsizetype cutSearched = 4096;
 
@@ -138,21 +136,12 @@ qint64 cutNear(QByteArrayView fromNear, qint64 near)
 
 // The places where `size` bytes are cut into parts that decode side by
 // side, one a thread, from the bytes near each planned cut (`bytesNear`
-// gives them, empty when they cannot be read); none below parallelBytes.
+// gives them, empty when they cannot be read).
 template <typename BytesNear>
 std::vector<qint64> cutsOf(qint64 size, const BytesNear &bytesNear)
 {
-    std::vector<qint64> cuts;
-    if (size < parallelBytes)
-        return cuts;
-    const int parts = workThreads();
-    for (int part = 1; part < parts; ++part) {
-        const qint64 near = size / parts * part;
-        const qint64 cut = cutNear(bytesNear(near), near);
-        if (cut > (cuts.empty() ? 0 : cuts.back()))
-            cuts.push_back(cut);
-    }
-    return cuts;
+    const std::vector<qint64> bounds = partBounds(size, [&](qint64 near) { return cutNear(bytesNear(near), near); });
+    return {bounds.begin() + 1, bounds.end() - 1};
 }
 
 // Decodes `size` bytes, handed out by `piecesOf(from, to)`, into the room

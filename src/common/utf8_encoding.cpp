@@ -1,5 +1,6 @@
 #include "common/utf8_encoding.h"
 
+#include "common/parallel_parts.h"
 #include "common/side_thread.h"
 #include "common/simd/kernels.h"
 
@@ -24,9 +25,6 @@ std::atomic<qint64> replacedSurrogates{0};
 // segment, one write: fewer and larger writes take fewer, larger pages of
 // the file system's cache.
 constexpr qsizetype segmentUnits = 256 * 1024;
-
-// Below this many units threads of their own cost more than they save.
-constexpr qsizetype parallelUnits = 1 << 20;
 
 template <WrittenBreaks breaks>
 const char16_t *segmentEnd(const char16_t *at, const char16_t *end)
@@ -156,7 +154,7 @@ template <WrittenBreaks breaks>
 bool encodeAll(const char16_t *begin, const char16_t *const end, const std::function<bool(QByteArrayView)> &write,
                LoneSurrogates lone)
 {
-    return end - begin >= parallelUnits ? encodeAhead<breaks>(begin, end, write, lone)
+    return end - begin >= parallelFrom ? encodeAhead<breaks>(begin, end, write, lone)
                                         : encodeInTurn<breaks>(begin, end, write, lone);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "common/file_replacement.h"
+#include "common/parallel_parts.h"
 #include "common/side_thread.h"
 #include "common/text_files.h"
 #include "common/utf8_decoding.h"
@@ -87,21 +88,15 @@ qint64 asciiByteNear(int handle, qint64 near)
     return -1;
 }
 
-// The same for the whole file. A large one is looked at in pieces at once,
-// each on a core of its own (up to eight, each of some megabytes),
-// cut at ASCII bytes: this look comes before the first block can be written.
+// The same for the whole file. A large one is looked at in parts at once,
+// each on a core of its own, cut at ASCII bytes: this look comes before the
+// first block can be written.
 FileLook lookThrough(int handle, const QString &shown, qint64 size)
 {
-    constexpr qint64 leastPiece = 4 << 20;
-    const qint64 pieces = qBound(qint64(1), size / leastPiece, qint64(workThreads()));
-    std::vector<qint64> cuts{0};
-    for (qint64 k = 1; k < pieces; ++k) {
-        if (const qint64 cut = asciiByteNear(handle, size * k / pieces); cut > cuts.back())
-            cuts.push_back(cut);
-    }
-    std::vector<FileLook> looks(cuts.size());
-    runAtOnce(cuts.size(), [&](std::size_t k) {
-        looks[k] = lookThrough(handle, shown, cuts[k], k + 1 < cuts.size() ? cuts[k + 1] : -1);
+    const std::vector<qint64> bounds = partBounds(size, [&](qint64 near) { return asciiByteNear(handle, near); });
+    std::vector<FileLook> looks(bounds.size() - 1);
+    runAtOnce(looks.size(), [&](std::size_t k) {
+        looks[k] = lookThrough(handle, shown, bounds[k], k + 2 < bounds.size() ? bounds[k + 1] : -1);
     });
     // The first break comes from the first piece that holds one, up to the
     // first byte that is not UTF-8, where the look of the whole stops.

@@ -1,5 +1,6 @@
 #include "tools/line_rules.h"
 
+#include "common/parallel_parts.h"
 #include "common/side_thread.h"
 #include "common/simd/kernels.h"
 #include "common/text_room.h"
@@ -29,22 +30,19 @@ qsizetype lineCount(QStringView text)
 {
     // A large text is counted in parts side by side, each cut where no CR
     // LF is parted: one core reads memory more slowly than several.
-    constexpr qsizetype partedFrom = 1 << 20;
     const char16_t *const begin = text.utf16();
-    const char16_t *const end = begin + text.size();
-    if (text.size() < partedFrom)
-        return simd::kernels().crLfPairs(begin, end) + 1;
-    const qsizetype parts = workThreads();
-    std::vector<const char16_t *> cuts{begin};
-    for (qsizetype part = 1; part < parts; ++part) {
-        const char16_t *cut = std::max(cuts.back(), begin + text.size() / parts * part);
-        while (cut < end && cut[-1] == u'\r')
+    const qsizetype size = text.size();
+    if (size < parallelFrom)
+        return simd::kernels().crLfPairs(begin, begin + size) + 1;
+    const std::vector<qint64> bounds = partBounds(size, [&](qint64 cut) {
+        while (cut < size && begin[cut - 1] == u'\r')
             ++cut;
-        cuts.push_back(cut);
-    }
-    cuts.push_back(end);
-    std::vector<qsizetype> pairs(cuts.size() - 1);
-    runAtOnce(pairs.size(), [&](std::size_t part) { pairs[part] = simd::kernels().crLfPairs(cuts[part], cuts[part + 1]); });
+        return cut;
+    });
+    std::vector<qsizetype> pairs(bounds.size() - 1);
+    runAtOnce(pairs.size(), [&](std::size_t part) {
+        pairs[part] = simd::kernels().crLfPairs(begin + bounds[part], begin + bounds[part + 1]);
+    });
     return std::accumulate(pairs.begin(), pairs.end(), qsizetype(1));
 }
 
