@@ -133,10 +133,7 @@ std::optional<LineBreakStyle> firstBreakStyle(const std::vector<InputSource> &so
 std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList &files,
                                    const QString &output, bool inPlace, ReadAhead &readAhead)
 {
-    const BeyondMemory largeForm = request.tool->traits.beyondMemory;
-    const bool sorts = largeForm == BeyondMemory::SortedInRuns;
-    if (largeForm == BeyondMemory::HeldWhole || request.exact)
-        return std::nullopt;
+    const bool sorts = request.tool->traits.beyondMemory == BeyondMemory::SortedInRuns;
     const SpillSizes sizes{request.memoryBudget.value_or(defaultMemoryBudget())};
     std::optional<std::vector<OpenInput>> inputs = openInputs(files);
     if (!inputs)

@@ -16,8 +16,8 @@ using ReadAhead = std::vector<std::optional<QByteArray>>;
 // Runs sort or dedupe through temporary files when the inputs need more
 // memory than the request's budget, with the result to `output` (in the
 // first input's encoding with `inPlace`); returns the exit status. Returns
-// nothing when the run fits in memory, or the tool has no such form (any
-// other tool, --exact): then `readAhead` holds what pipes already gave,
+// nothing when the run fits in memory (the plan asks only for a tool that
+// has such a form, without --exact): then `readAhead` holds what pipes already gave,
 // for the run in memory. Throws Failure when an input or temporary file
 // cannot be read or written.
 std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList &files,

@@ -243,17 +243,6 @@ private:
 
 } // namespace
 
-bool runsInBlocks(const RunRequest &request)
-{
-    const ToolTraits &traits = request.tool->traits;
-    if (request.exact || request.inPlace || request.encoding || traits.blocks == BlockJoining::WholeText
-        || streamBlockBytes() == 0 || readsWhereItWrites(request.inputFiles))
-        return false;
-    // A text with a line break in it is found across lines.
-    const QString across = request.answers.value(traits.answerFoundAcrossLines.toString());
-    return !across.contains(u'\r') && !across.contains(u'\n');
-}
-
 int runInBlocks(const RunRequest &request, const QString &output)
 {
     const QStringView toolName = request.tool->shortName;

@@ -4,13 +4,7 @@
 
 namespace lexiweave {
 
-// True when the request's tool runs on the command line block by block: a
-// tool whose result on a text is made of its results on consecutive blocks
-// of whole lines of it, each block run with what the text before it came
-// to; never with --exact, --in-place or --encoding.
-bool runsInBlocks(const RunRequest &request);
-
-// Runs such a tool over the inputs a block at a time, each block's result
+// Runs a tool that RunPlan::Blocks suits over the inputs a block at a time, each block's result
 // written as soon as it is made, so that memory stays bounded whatever the
 // input's size and a line written into a pipe comes out at once. The same
 // tool code runs on each block as the window runs on its whole text; the

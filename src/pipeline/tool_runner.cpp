@@ -5,6 +5,7 @@
 #include "pipeline/beyond_memory.h"
 #include "pipeline/block_runner.h"
 #include "pipeline/filter_host.h"
+#include "pipeline/run_plan.h"
 #include "pipeline/two_text_runner.h"
 #include "textio/input_file.h"
 #include "textio/native_arguments.h"
@@ -81,8 +82,10 @@ int runOn(const RunRequest &request, const QStringList &files, const QString &ou
     const QString subject = inPlace ? inputSubjectName(files.first()) : QString();
     try {
         ReadAhead readAhead;
-        if (const std::optional<int> status = runBeyondMemory(request, files, output, inPlace, readAhead))
-            return *status;
+        if (maySpill(request)) {
+            if (const std::optional<int> status = runBeyondMemory(request, files, output, inPlace, readAhead))
+                return *status;
+        }
         WindowInput input = readInputs(request, files, std::move(readAhead));
         const QString secondText =
             request.secondTextFile ? readInputs(request, {*request.secondTextFile}).text : QString();
@@ -166,15 +169,19 @@ bool outputRefused(const RunRequest &request, const QString &file)
 
 int runTool(const RunRequest &request)
 {
-    if (!request.inPlace && outputRefused(request, request.outputFile))
+    const RunPlan plan = planOf(request);
+    if (plan != RunPlan::EachFileInPlace && outputRefused(request, request.outputFile))
         return Failed;
-    if (!request.inPlace && runsInBlocks(request))
+    switch (plan) {
+    case RunPlan::Blocks:
         return runInBlocks(request, request.outputFile);
-    if (!request.inPlace && runsOnTwoStreams(request))
+    case RunPlan::TwoStreams:
         return runOnTwoStreams(request, request.outputFile);
-    if (!request.inPlace)
+    case RunPlan::WholeText:
         return runOn(request, request.inputFiles, request.outputFile, false);
-
+    case RunPlan::EachFileInPlace:
+        break;
+    }
     // Each file on its own: one that fails stays as it was, and the others go on.
     int status = Success;
     for (const QString &file : request.inputFiles) {

@@ -11,7 +11,6 @@
 #include "textio/text_streams.h"
 #include "tools/two_text_tools.h"
 
-#include <sys/stat.h>
 
 namespace lexiweave {
 
@@ -20,20 +19,6 @@ namespace {
 bool isMerge(const RunRequest &request)
 {
     return request.tool->traits.twoTexts == TwoTexts::LineByLine;
-}
-
-// True when `second` is a pipe, socket or device that one of `files` names too.
-bool namedForBoth(const QStringList &files, const QString &second)
-{
-    struct stat shared;
-    if (!inputStatus(second, shared) || S_ISREG(shared.st_mode))
-        return false;
-    for (const QString &file : files) {
-        struct stat named;
-        if (inputStatus(file, named) && named.st_dev == shared.st_dev && named.st_ino == shared.st_ino)
-            return true;
-    }
-    return false;
 }
 
 // The results as the rule makes them, written out before either text is
@@ -172,14 +157,6 @@ void compare(StreamedLines &first, StreamedLines &second, Procedure &procedure, 
 }
 
 } // namespace
-
-bool runsOnTwoStreams(const RunRequest &request)
-{
-    return request.tool->asksForSecondText && request.secondTextFile && !request.exact && !request.inPlace
-        && !request.encoding && streamBlockBytes() != 0
-        && !readsWhereItWrites(request.inputFiles + QStringList{*request.secondTextFile})
-        && !namedForBoth(request.inputFiles, *request.secondTextFile);
-}
 
 int runOnTwoStreams(const RunRequest &request, const QString &output)
 {

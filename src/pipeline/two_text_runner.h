@@ -4,13 +4,7 @@
 
 namespace lexiweave {
 
-// True when the request's tool takes a second text (merge, compare) and runs
-// on both texts as they are read; never with --exact, --in-place or
-// --encoding, nor when a pipe or device is named for both texts (read in
-// step, the two would share its bytes).
-bool runsOnTwoStreams(const RunRequest &request);
-
-// Runs such a tool over both texts a block at a time, walking their lines
+// Runs a tool that RunPlan::TwoStreams suits (merge, compare) over both texts a block at a time, walking their lines
 // in step, each result written as it is made: memory stays bounded whatever
 // the texts' sizes, and neither rule needs a text's line count first. The
 // same rules run as in the window; the output is the whole-text run's. When

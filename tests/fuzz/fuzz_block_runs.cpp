@@ -15,6 +15,7 @@
 #include "common/utf8_decoding.h"
 #include "fuzz_support.h"
 #include "pipeline/block_runner.h"
+#include "pipeline/run_plan.h"
 #include "support/block_texts.h"
 #include "support/paced_pipe.h"
 #include "support/run_traces.h"
@@ -182,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const qsizetype blockBytes = 1 + *sizeByte % qMax(text.size(), qsizetype(1));
     qputenv("LEXIWEAVE_CLI_BLOCK_BYTES", QByteArray::number(blockBytes));
-    if (!runsInBlocks(*request))
+    if (planOf(*request) != RunPlan::Blocks)
         return -1;
     const QString output = folder.filePath(QStringLiteral("out.txt"));
     RunTrace whole;

@@ -1,4 +1,5 @@
 #include "pipeline/block_runner.h"
+#include "pipeline/run_plan.h"
 #include "support/block_texts.h"
 #include "support/paced_pipe.h"
 #include "support/run_traces.h"
@@ -129,7 +130,7 @@ void BlockRunsTest::blockRunsGiveTheWholeResult()
         textBytes += content.size();
     }
     qputenv("LEXIWEAVE_CLI_BLOCK_BYTES", "1");
-    QVERIFY(runsInBlocks(request));
+    QVERIFY(planOf(request) == RunPlan::Blocks);
     const QString output = m_folder->filePath(QStringLiteral("out.txt"));
 
     const RunTrace whole = runOnTheWholeText(request, output);
