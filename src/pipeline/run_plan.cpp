@@ -43,7 +43,7 @@ RunPlan planOf(const RunRequest &request)
     if (streams && traits.blocks != BlockJoining::WholeText && !readsWhereItWrites(request.inputFiles)
         && !answerSpansLines(request))
         return RunPlan::Blocks;
-    if (streams && traits.twoTexts != TwoTexts::None && request.secondTextFile
+    if (streams && traits.twoTexts != SecondTextWalk::None && request.secondTextFile
         && !readsWhereItWrites(request.inputFiles + QStringList{*request.secondTextFile})
         && !namedForBoth(request.inputFiles, *request.secondTextFile))
         return RunPlan::TwoStreams;

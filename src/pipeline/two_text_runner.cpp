@@ -18,7 +18,7 @@ namespace {
 
 bool isMerge(const RunRequest &request)
 {
-    return request.tool->traits.twoTexts == TwoTexts::LineByLine;
+    return request.tool->traits.twoTexts == SecondTextWalk::LineByLine;
 }
 
 // The results as the rule makes them, written out before either text is

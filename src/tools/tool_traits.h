@@ -24,7 +24,7 @@ enum class BeyondMemory {
 };
 
 // The two-text tools' rules as a front end walks both texts in step.
-enum class TwoTexts {
+enum class SecondTextWalk {
     None,
     LineByLine, // a line of each, in turn
     Compared,   // the lines of the second that the first lacks
@@ -42,7 +42,7 @@ struct ToolTraits
     // lines: the tool then needs the whole text.
     QStringView answerFoundAcrossLines;
     BeyondMemory beyondMemory = BeyondMemory::HeldWhole;
-    TwoTexts twoTexts = TwoTexts::None;
+    SecondTextWalk twoTexts = SecondTextWalk::None;
     // The window's run starts a converter program, which needs an
     // application object; `inProcess` is the same routine run in this
     // process on the window's text.
