@@ -50,6 +50,15 @@ fish_line() {
 [[ $(fish_line "lexiweave-cli column --del") == "--delimiter|" ]] || fail "fish: a tool's options"
 [[ $(fish_line "lexiweave-cli case --to=u") == "--to=upper|" ]] || fail "fish: an option's values"
 [[ $(fish_line "lexiweave-cli sort my") == "my file's \$x.txt|" ]] || fail "fish: a file name: $(fish_line "lexiweave-cli sort my")"
+# zsh, as its own completion system offers the installed script's words.
+zsh_line() {
+  (cd names && timeout 30 zsh -f "$here/zsh_completion.zsh" "$usr/share/zsh/vendor-completions" "$1")
+}
+offers() { [[ "|$(zsh_line "$1")|" == *"|$2|"* ]]; }
+offers "lexiweave-cli col" column || fail "zsh: tool names: $(zsh_line "lexiweave-cli col")"
+offers "lexiweave-cli column --del" --delimiter || fail "zsh: a tool's options: $(zsh_line "lexiweave-cli column --del")"
+offers "lexiweave-cli case --to=u" upper || fail "zsh: an option's values: $(zsh_line "lexiweave-cli case --to=u")"
+offers "lexiweave-cli sort my" "my file's \$x.txt" || fail "zsh: a file name: $(zsh_line "lexiweave-cli sort my")"
 [[ -f $usr/share/zsh/vendor-completions/_lexiweave-cli && -f $usr/share/fish/vendor_completions.d/lexiweave-cli.fish ]] \
   || fail "no zsh or fish completion"
 
