@@ -21,7 +21,7 @@ class TextBox;
 
 // The main window: the input box, the tool selector, the buttons and the
 // Results box. Its controls and handlers keep their first description's names
-// (which PushButtonN is which: README, "Names, procedures and step numbers").
+// (which PushButtonN is which: docs/architecture.md, "The window's names").
 class Form1 : public QWidget
 {
     Q_OBJECT

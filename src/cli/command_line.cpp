@@ -224,6 +224,13 @@ QString exampleLines(QStringView heading, QStringView lines)
     return text;
 }
 
+// Where --help points for what it leaves out: the manual page is the
+// command line's one whole description.
+QString manualPageLine()
+{
+    return QStringLiteral("\nThe whole description: 'man lexiweave-cli'.\n");
+}
+
 // What the tool does, in the manual's words, and its example.
 QString toolDescription(const CatalogueEntry &tool)
 {
@@ -291,7 +298,7 @@ QString generalHelpText()
         u"Reshapes text with one of Lexiweave's tools. FILEs are read as one text, in order; none or '-' reads "
         u"standard input. The result goes to standard output. 'lexiweave-cli TOOL --help' shows a tool's options.");
     return helpText(usageLine(), description + u'\n', generalOptions().mid(0, 3) + commonOptions()) + u'\n'
-        + toolListText();
+        + toolListText() + manualPageLine();
 }
 
 QString toolDoes(const CatalogueEntry &tool)
@@ -316,7 +323,8 @@ QString exampleCall(const CatalogueEntry &tool)
 QString toolHelpText(const CatalogueEntry &tool)
 {
     return helpText(QStringLiteral("Usage: lexiweave-cli %1 [OPTIONS] [FILE...]").arg(tool.shortName),
-                    toolDescription(tool), toolOptions(tool));
+                    toolDescription(tool), toolOptions(tool))
+        + manualPageLine();
 }
 
 QString toolListText()

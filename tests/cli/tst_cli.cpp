@@ -750,11 +750,11 @@ void CliTest::informationCalls_data()
     QTest::newRow("version") << QStringList{"--version"} << QByteArrayList{"lexiweave-cli 1.0\n"};
     QTest::newRow("help") << QStringList{"--help"}
                           << QByteArrayList{"Usage: lexiweave-cli TOOL [OPTIONS] [FILE...]\n", "--output", "--in-place",
-                                            "--exact", "dedupe "};
+                                            "--exact", "dedupe ", "'man lexiweave-cli'"};
     QTest::newRow("tool help") << QStringList{"column", "--help"}
                                << QByteArrayList{"Usage: lexiweave-cli column [OPTIONS] [FILE...]\n",
                                                  "Delimited Column Extractor Tool", "--delimiter <TEXT>",
-                                                 "--column <N>", "count from 0"};
+                                                 "--column <N>", "count from 0", "'man lexiweave-cli'"};
     QTest::newRow("accent tool help") << QStringList{"remove-accents", "--help"}
                                       << QByteArrayList{"Remove Letter Accents", "--converter-timeout <SECONDS>"};
     QTest::newRow("clustered flags") << QStringList{"sort", "-ih"}
