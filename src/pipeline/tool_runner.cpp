@@ -10,6 +10,7 @@
 #include "textio/input_file.h"
 #include "textio/native_arguments.h"
 #include "textio/problems.h"
+#include "textio/signature.h"
 #include "textio/standard_streams.h"
 #include "textio/text_streams.h"
 #include "tools/run_command.h"
@@ -50,9 +51,7 @@ WindowInput readInputs(const RunRequest &request, const QStringList &files,
         if (input.notUtf8At >= 0 && !request.quiet) {
             printProblem(request.tool->shortName, notUtf8NoticeOf(file, input));
         }
-        const bool signed_ = !request.exact && input.text.startsWith(QChar::ByteOrderMark);
-        if (signed_)
-            input.text.remove(0, 1);
+        const bool signed_ = !request.exact && takeSignature(input.text);
         if (&file == &files.first()) {
             joined.encoding = input.encoding;
             joined.signature = signed_;

@@ -11,6 +11,7 @@
 #include "textio/native_arguments.h"
 #include "textio/not_utf8.h"
 #include "textio/problems.h"
+#include "textio/signature.h"
 #include "textio/standard_streams.h"
 
 #include <cerrno>
@@ -151,17 +152,9 @@ QString withoutFinalBreak(QString text)
     return text;
 }
 
-// A text of the byte-order mark alone, the encoding's signature: no text at
-// all, not an empty line.
-bool isSignatureAlone(const QString &text)
-{
-    return text.size() == 1 && text.front() == QChar::ByteOrderMark;
-}
-
 QString withoutSignature(QString text)
 {
-    if (text.startsWith(QChar::ByteOrderMark))
-        text.remove(0, 1);
+    takeSignature(text);
     return text;
 }
 
