@@ -16,6 +16,7 @@ test_packages=(
   xvfb xauth                                              # a display for the window on a headless machine
   cups cups-filters poppler-utils                         # the print test's private print server
   time icu-devtools                                       # bench/side_by_side.sh: /usr/bin/time, uconv
+  mawk gawk                                               # bench/side_by_side.sh: the awk peers, each by name
   parallel                                                # the command line's test with GNU parallel --pipe
   dpkg-dev lintian desktop-file-utils appstream           # the package and its checks
   clang libclang-rt-14-dev llvm                           # the fuzz targets; llvm symbolizes their findings
