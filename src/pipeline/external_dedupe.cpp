@@ -5,7 +5,6 @@
 
 #include <QHashFunctions>
 
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -18,35 +17,6 @@ namespace {
 constexpr size_t partSeed = 0x9E3779B97F4A7C15u & std::numeric_limits<size_t>::max();
 constexpr qsizetype mostParts = 256; // open files at once
 
-// The distinct lines of one part, copied out of the reader's buffer into
-// blocks that never move, so that the seen-lines set may point into them.
-class LineStore
-{
-public:
-    QStringView keep(QStringView line)
-    {
-        if (line.isEmpty())
-            return u"";
-        if (line.size() > m_left) {
-            const qsizetype units = qMax(line.size(), blockUnits);
-            m_blocks.push_back(std::make_unique<char16_t[]>(size_t(units)));
-            m_free = m_blocks.back().get();
-            m_left = units;
-        }
-        std::memcpy(m_free, line.utf16(), size_t(line.size()) * sizeof(char16_t));
-        const QStringView kept(m_free, line.size());
-        m_free += line.size();
-        m_left -= line.size();
-        return kept;
-    }
-
-private:
-    static constexpr qsizetype blockUnits = 64 << 10;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
-    char16_t *m_free = nullptr;
-    qsizetype m_left = 0;
-};
-
 // Enough parts that the distinct lines of one (their text twice over as
 // UTF-16, with the set's slots) fill about half the budget.
 qsizetype partCount(qint64 inputBytes, const SpillSizes &sizes)
@@ -55,17 +25,19 @@ qsizetype partCount(qint64 inputBytes, const SpillSizes &sizes)
     return qsizetype(qBound(qint64(2), wanted, qint64(mostParts)));
 }
 
-// The first occurrence of each line of one part, appended to `kept`.
+// The first occurrence of each line of one part, appended to `kept`. The
+// part's distinct lines are kept in one text, each followed by CR LF, for
+// the seen-lines set to point into.
 SpillRange keepFirstOccurrences(const SpillFile &part, SpillFile &kept, const SpillSizes &sizes)
 {
     SeenLines seen;
-    LineStore store;
+    QString store;
     const qint64 begin = kept.size();
     LineRecords records(part, 0, part.size(), sizes.bufferBytes(), true);
     while (records.next()) {
-        if (seen.contains(records.line()))
+        if (!seen.add(store, records.line(), store.size()))
             continue;
-        seen.add(store.keep(records.line()));
+        store.append(records.line()).append(crlf);
         appendLine(kept, records.position(), records.line());
     }
     return {begin, kept.size()};

@@ -89,7 +89,7 @@ void CliFailuresTest::outOfMemory_data()
         << "seq 1 15000000 > in.txt; LEXIWEAVE_CLI_BLOCK_BYTES=0 prlimit --as=300000000 \"$CLI\" count in.txt -o out.txt"
         << QByteArray("lexiweave-cli: count: out of memory\n");
     QTest::newRow("in the middle of a tool")
-        << "seq -f 'line %08g of the test file' 1 1500000 > in.txt; prlimit --as=400000000 \"$CLI\" sort --memory 4G in.txt -o out.txt"
+        << "seq -f 'line %08g of the test file' 1 4000000 > in.txt; prlimit --as=400000000 \"$CLI\" sort --memory 4G in.txt -o out.txt"
         << QByteArray("lexiweave-cli: sort: out of memory\n");
     QTest::newRow("in the duplicate set")
         << "seq 1 3000000 > in.txt; prlimit --as=450000000 \"$CLI\" dedupe --memory 4G in.txt -o out.txt"

@@ -20,6 +20,8 @@ class FrontEndsAgreeTest : public QObject
 private slots:
     void sameResults_data();
     void sameResults();
+    void largeSortAndDedupe_data();
+    void largeSortAndDedupe();
 };
 
 void FrontEndsAgreeTest::sameResults_data()
@@ -93,6 +95,68 @@ void FrontEndsAgreeTest::sameResults()
         return; // answers the window takes as given, and the command line refuses up front
     QCOMPARE(unix.out, window.results.isEmpty() ? QByteArray() : window.results.toUtf8() + "\r\n");
     QCOMPARE(unix.exitCode, windowSucceeded ? 0 : 1);
+}
+
+// sort and dedupe write a large result in pieces, straight from the lines of
+// the text: cut between lines, inside a line longer than a piece (never
+// between the halves of a surrogate pair), and each encoded on its own
+// thread. Whatever the cuts, the bytes are the window's result's: as UTF-8
+// with LF breaks, and in a UTF-16 file replaced in place.
+void FrontEndsAgreeTest::largeSortAndDedupe_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("input");
+
+    const QStringList kinds = {
+        QStringLiteral("same"), QString(), QStringLiteral("\U0001F600 %1"), QStringLiteral("\uE000 %1"), QStringLiteral("shared beginning %1"),
+        QStringLiteral("   "), QStringLiteral("Ärger %1"),
+    };
+    QStringList many;
+    for (int i = 0; i < 60000; ++i) {
+        const QString kind = kinds[(i * 7 + i / 5) % kinds.size()];
+        many.append(kind.contains(u"%1") ? kind.arg((i * 37) % 5003) : kind);
+    }
+    // Long lines with a surrogate pair across every cut of a 64K-unit piece.
+    QString pairs;
+    while (pairs.size() < 300000)
+        pairs += QString(65535, u'p') + QStringLiteral("\U0001F600");
+    const QString longLines = QStringList{pairs, QStringLiteral("short"), pairs + u'x', QString(200000, u'a'),
+                                          pairs, QString(), QStringLiteral("\U0001F600")}.join(QStringLiteral("\r\n"));
+    for (const char *tool : {"Sort Text Lines", "Remove Duplicate Lines"}) {
+        QTest::addRow("%s: many lines", tool) << tool << many.join(QStringLiteral("\r\n"));
+        QTest::addRow("%s: an empty first line", tool) << tool << QStringLiteral("\r\n") + many.join(QStringLiteral("\r\n"));
+        QTest::addRow("%s: long lines", tool) << tool << longLines;
+    }
+}
+
+void FrontEndsAgreeTest::largeSortAndDedupe()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, input);
+
+    const ScriptedHost window = runTool(tool, input, {}, {}, programFolder());
+    QVERIFY(window.reports.isEmpty());
+    const QString name = tool.startsWith(u'S') ? QStringLiteral("sort") : QStringLiteral("dedupe");
+    const auto withLf = [](QString text) { return text.append(QStringLiteral("\r\n")).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8(); };
+    const CliRun lf = runCli({name}, withLf(input));
+    QCOMPARE(lf.exitCode, 0);
+    QCOMPARE(lf.out, withLf(window.results));
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("utf-16.txt"));
+    const auto utf16 = [](const QString &text) {
+        QByteArray bytes("\xFF\xFE");
+        bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        return bytes;
+    };
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write(utf16(input + QStringLiteral("\r\n")));
+    in.close();
+    QCOMPARE(runCli({name, QStringLiteral("--in-place"), file}).exitCode, 0);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), utf16(window.results + QStringLiteral("\r\n")));
 }
 
 QTEST_GUILESS_MAIN(FrontEndsAgreeTest)
