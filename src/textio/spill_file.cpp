@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "common/file_replacement.h"
+#include "common/temporary_folder.h"
 #include "common/termination_signals.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ namespace {
 
 QString spillFolder()
 {
-    return QDir::tempPath();
+    return temporaryFolder();
 }
 
 } // namespace

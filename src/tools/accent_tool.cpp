@@ -2,10 +2,12 @@
 
 #include "common/failure.h"
 #include "common/process_runner.h"
+#include "common/temporary_folder.h"
 #include "common/termination_signals.h"
 #include "common/text_files.h"
 #include "dediacrit/accent_removal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -86,14 +88,16 @@ void removeLetterAccents(ToolRun &run)
     // program can read or plant the exchange files, and no output of an
     // earlier run can be taken for this one's. Removed with its content
     // when the tool returns, also after failures.
-    QTemporaryDir exchangeFolder;
+    const QString program = QCoreApplication::applicationName();
+    QTemporaryDir exchangeFolder(temporaryFolder() + u'/' + (program.isEmpty() ? QStringLiteral("qt_temp") : program)
+                                 + QStringLiteral("-XXXXXX"));
     const QString inputFile = exchangeFolder.filePath(QStringLiteral("Input.txt"));
     const QString outputFile = exchangeFolder.filePath(QStringLiteral("Output.txt"));
 
     procedure.step(338, [&] {
         if (!exchangeFolder.isValid())
-            throw Failure(QStringLiteral("Cannot create a folder for the accent converter's files: %1")
-                              .arg(exchangeFolder.errorString()));
+            throw Failure(QStringLiteral("Cannot create a folder for the accent converter's files in \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(temporaryFolder()), exchangeFolder.errorString()));
         WriteTextFile(withLoneSurrogatesReplaced(run.host.inputText()), inputFile);
     });
     if (procedure.test(340, [&] { return !isOrdinaryFile(inputFile); }))
