@@ -5,6 +5,7 @@
 #include "pipeline/external_dedupe.h"
 #include "pipeline/external_sort.h"
 #include "pipeline/filter_host.h"
+#include "pipeline/inputs_in_turn.h"
 #include "textio/input_file.h"
 #include "textio/memory_budget.h"
 #include "textio/native_arguments.h"
@@ -25,10 +26,12 @@ namespace {
 // text as UTF-16, the engine's lines or seen-lines set, and the result.
 constexpr qint64 inMemoryFactor = 5;
 
-// One input, open: a regular file is read by offset, a pipe or device as it
-// comes.
+// One input: a regular FILE, looked at by name and opened only when it is
+// read (any number of them keeps within the limit on open files), or open
+// from the start: standard input, a pipe or device, read as it comes.
 struct OpenInput
 {
+    QString file;
     int handle = -1;
     bool owned = false;
     bool regular = false;
@@ -38,8 +41,9 @@ struct OpenInput
 
     OpenInput() = default;
     OpenInput(OpenInput &&other) noexcept
-        : handle(std::exchange(other.handle, -1)), owned(std::exchange(other.owned, false)), regular(other.regular),
-          start(other.start), size(other.size), copy(std::move(other.copy))
+        : file(std::move(other.file)), handle(std::exchange(other.handle, -1)),
+          owned(std::exchange(other.owned, false)), regular(other.regular), start(other.start), size(other.size),
+          copy(std::move(other.copy))
     {
     }
     ~OpenInput()
@@ -49,26 +53,38 @@ struct OpenInput
     }
 };
 
-// The inputs open, or nothing when one cannot be opened or is a folder: the
-// run in memory then says why, in its words.
+// The inputs, or nothing when one is missing, cannot be opened or is a
+// folder: the run in memory then says why, in its words. Throws Failure
+// when a pipe cannot be opened for want of file handles: in memory the
+// run would take no heed of its budget.
 std::optional<std::vector<OpenInput>> openInputs(const QStringList &files)
 {
     std::vector<OpenInput> inputs;
     for (const QString &file : files) {
         OpenInput input;
+        input.file = file;
+        struct stat status;
         if (file == u"-") {
             input.handle = STDIN_FILENO;
-        } else {
+            if (::fstat(input.handle, &status) != 0)
+                return std::nullopt;
+        } else if (::stat(nativeName(file).constData(), &status) != 0) {
+            return std::nullopt;
+        } else if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
             input.handle = ::open(nativeName(file).constData(), O_RDONLY | O_CLOEXEC);
+            if (input.handle < 0 && (errno == EMFILE || errno == ENFILE))
+                throw Failure(QStringLiteral("Cannot open %1: %2").arg(inputSubjectName(file), systemErrorText(errno)));
             input.owned = input.handle >= 0;
+            if (input.handle < 0 || ::fstat(input.handle, &status) != 0)
+                return std::nullopt;
         }
-        struct stat status;
-        if (input.handle < 0 || ::fstat(input.handle, &status) != 0 || S_ISDIR(status.st_mode))
+        if (S_ISDIR(status.st_mode))
             return std::nullopt;
         input.regular = S_ISREG(status.st_mode);
         if (input.regular) {
             // Standard input goes on from where it stands, as a read of it would.
-            input.start = qMax<qint64>(::lseek(input.handle, 0, SEEK_CUR), 0);
+            if (input.handle >= 0)
+                input.start = qMax<qint64>(::lseek(input.handle, 0, SEEK_CUR), 0);
             input.size = qMax<qint64>(qint64(status.st_size) - input.start, 0);
         }
         inputs.push_back(std::move(input));
@@ -116,12 +132,15 @@ void copyIntoSpillFile(OpenInput &input, QByteArray &readSoFar, const SpillSizes
     input.size = input.copy->size();
 }
 
-std::optional<LineBreakStyle> firstBreakStyle(const std::vector<InputSource> &sources)
+std::optional<LineBreakStyle> firstBreakStyle(const std::vector<InputInTurn> &inputs)
 {
-    for (const InputSource &source : sources) {
+    for (const InputInTurn &input : inputs) {
         QFile in;
-        in.open(source.handle, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
-        in.seek(source.start);
+        if (input.source.handle >= 0)
+            in.open(input.source.handle, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+        else
+            in.open(openInputFile(input.file), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+        in.seek(input.source.start);
         if (const std::optional<LineBreakStyle> style = lineBreakStyleOf(in))
             return style;
     }
@@ -163,7 +182,7 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList 
     }
 
     qint64 inputBytes = 0;
-    std::vector<InputSource> sources;
+    std::vector<InputInTurn> sources;
     for (qsizetype at = 0; at < files.size(); ++at) {
         OpenInput &input = (*inputs)[size_t(at)];
         if (!input.regular) {
@@ -171,10 +190,11 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList 
             copyIntoSpillFile(input, readSoFar, sizes, inputSubjectName(files[at]));
         }
         inputBytes += input.size;
+        const QString shown = inputSubjectName(files[at]);
         if (input.copy)
-            sources.push_back({input.copy->handle(), inputSubjectName(files[at]), request.encoding, 0});
+            sources.push_back({{input.copy->handle(), shown, request.encoding, 0}, input.file});
         else
-            sources.push_back({input.handle, inputSubjectName(files[at]), request.encoding, input.start});
+            sources.push_back({{input.handle, shown, request.encoding, input.start}, input.file});
     }
 
     // Read as UTF-8 by the rules until an input proves not to be; then that
@@ -182,7 +202,7 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList 
     std::vector<qint64> notUtf8At(sources.size(), -1);
     std::optional<SortedRuns> sorted;
     std::optional<FirstOccurrences> kept;
-    std::optional<InputBlocks> blocks;
+    std::optional<InputsInTurn> blocks;
     for (;;) {
         try {
             blocks.emplace(sources, sizes.blockBytes());
@@ -192,20 +212,20 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList 
                 kept = spillFirstOccurrences(*blocks, inputBytes, sizes);
             break;
         } catch (const NotUtf8 &notUtf8) {
-            sources[size_t(notUtf8.source)].encoding = TextEncoding::Windows1252;
+            sources[size_t(notUtf8.source)].source.encoding = TextEncoding::Windows1252;
             notUtf8At[size_t(notUtf8.source)] = notUtf8.at;
         }
     }
     for (size_t at = 0; at < sources.size(); ++at) {
         if (notUtf8At[at] >= 0 && !request.quiet)
             printProblem(request.tool->shortName, QStringLiteral("%1: read as Windows-1252: byte %2 is not UTF-8")
-                                                      .arg(sources[at].shown, QString::number(notUtf8At[at])));
+                                                      .arg(sources[at].source.shown, QString::number(notUtf8At[at])));
     }
 
     OutputForm form;
     form.lineBreaks = request.lineBreaks.value_or(firstBreakStyle(sources).value_or(LineBreakStyle::Lf));
     if (inPlace) {
-        form.encoding = blocks->encodingOf(0);
+        form.encoding = blocks->firstEncoding();
         form.signature = blocks->firstSigned();
     }
     TextOutput out(form, output);

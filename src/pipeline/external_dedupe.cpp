@@ -6,6 +6,7 @@
 #include <QHashFunctions>
 
 #include <limits>
+#include <sys/resource.h>
 #include <utility>
 
 namespace lexiweave {
@@ -17,12 +18,23 @@ namespace {
 constexpr size_t partSeed = 0x9E3779B97F4A7C15u & std::numeric_limits<size_t>::max();
 constexpr qsizetype mostParts = 256; // open files at once
 
+// The parts' files that may be open at once: within the process's limit on
+// open files, less a few for the inputs, the outputs and the program's own.
+qsizetype partsOpenAtOnce()
+{
+    constexpr rlim_t kept = 16;
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return mostParts;
+    return limit.rlim_cur > kept + 2 ? qMin(qsizetype(limit.rlim_cur - kept), mostParts) : 2;
+}
+
 // Enough parts that the distinct lines of one (their text twice over as
 // UTF-16, with the set's slots) fill about half the budget.
 qsizetype partCount(qint64 inputBytes, const SpillSizes &sizes)
 {
     const qint64 wanted = (inputBytes * 8 + sizes.budget - 1) / qMax<qint64>(sizes.budget, 1);
-    return qsizetype(qBound(qint64(2), wanted, qint64(mostParts)));
+    return qsizetype(qBound(qint64(2), wanted, qint64(partsOpenAtOnce())));
 }
 
 // The first occurrence of each line of one part, appended to `kept`. The
@@ -45,7 +57,7 @@ SpillRange keepFirstOccurrences(const SpillFile &part, SpillFile &kept, const Sp
 
 } // namespace
 
-FirstOccurrences spillFirstOccurrences(InputBlocks &input, qint64 inputBytes, const SpillSizes &sizes)
+FirstOccurrences spillFirstOccurrences(InputsInTurn &input, qint64 inputBytes, const SpillSizes &sizes)
 {
     const qsizetype count = partCount(inputBytes, sizes);
     const qsizetype writerBytes = qsizetype(qBound(qint64(4) << 10, sizes.budget / 4 / count, qint64(1) << 20));

@@ -70,7 +70,7 @@ void narrowRuns(SortedRuns &runs, const SpillSizes &sizes)
 
 } // namespace
 
-SortedRuns spillSortedRuns(InputBlocks &input, const SpillSizes &sizes)
+SortedRuns spillSortedRuns(InputsInTurn &input, const SpillSizes &sizes)
 {
     SortedRuns runs{std::make_unique<SpillFile>(sizes.bufferBytes()), {}};
     // Room for the text of a run is taken once; pages never written to are

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pipeline/record_merge.h"
-#include "textio/input_blocks.h"
+#include "pipeline/inputs_in_turn.h"
 #include "textio/text_streams.h"
 
 #include <memory>
@@ -20,7 +20,7 @@ struct SortedRuns
     std::vector<SpillRange> runs;
 };
 
-SortedRuns spillSortedRuns(InputBlocks &input, const SpillSizes &sizes);
+SortedRuns spillSortedRuns(InputsInTurn &input, const SpillSizes &sizes);
 
 // Writes the merged runs to `output`: each line followed by a line break.
 void writeMergedRuns(SortedRuns runs, const SpillSizes &sizes, TextOutput &output);
