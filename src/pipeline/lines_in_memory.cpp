@@ -1,6 +1,7 @@
 #include "pipeline/lines_in_memory.h"
 
 #include "pipeline/pieces_output.h"
+#include "pipeline/sorted_pieces.h"
 #include "tools/line_rules.h"
 #include "tools/line_sort.h"
 #include "tools/seen_lines.h"
@@ -12,55 +13,10 @@ namespace lexiweave {
 
 namespace {
 
-void appendUnits(QString &units, const char16_t *begin, qsizetype size)
-{
-    units.append(QStringView(begin, size));
-}
-
 // Never between the halves of a surrogate pair.
 qsizetype outsidePairs(const char16_t *units, qsizetype at)
 {
     return QChar::isHighSurrogate(units[at - 1]) && QChar::isLowSurrogate(units[at]) ? at + 1 : at;
-}
-
-// Where a piece of the sorted result begins: at unit `at` of `line`. A
-// piece holds whole lines, but a line longer than a piece, which is cut
-// into pieces of its own.
-struct SortedCut
-{
-    const SortLine *line;
-    qsizetype at;
-
-    bool operator==(const SortedCut &) const = default;
-};
-
-std::vector<SortedCut> sortedCuts(const SortLine *first, const SortLine *last)
-{
-    std::vector<SortedCut> cuts{{first, 0}};
-    const auto cut = [&](SortedCut at) {
-        if (cuts.back() != at)
-            cuts.push_back(at);
-    };
-    qsizetype filled = 0;
-    for (const SortLine *line = first; line != last; ++line) {
-        if (line->size <= pieceUnits) {
-            if (filled > 0 && filled + line->size + crlf.size() > pieceUnits) {
-                cut({line, 0});
-                filled = 0;
-            }
-            filled += line->size + crlf.size();
-            continue;
-        }
-        cut({line, 0});
-        for (qsizetype at = pieceUnits; at < line->size; at += pieceUnits) {
-            at = outsidePairs(line->begin, at);
-            cut({line, at});
-        }
-        cut({line + 1, 0});
-        filled = 0;
-    }
-    cut({last, 0});
-    return cuts;
 }
 
 void writeSortedLines(const QString &text, TextOutput &output)
@@ -70,20 +26,14 @@ void writeSortedLines(const QString &text, TextOutput &output)
     const SortLine *last = lines.data() + lines.size();
     // Empty lines, sorted first, drop out of the result.
     const SortLine *first = std::find_if<const SortLine *>(lines.data(), last, [](const SortLine &line) { return line.size > 0; });
-    const std::vector<SortedCut> cuts = sortedCuts(first, last);
-    writePiecesAhead(cuts.size() - 1, [&](std::size_t k, QString &units) {
-        const SortedCut from = cuts[k];
-        const SortedCut to = cuts[k + 1];
-        for (const SortLine *line = from.line;; ++line) {
-            const qsizetype begin = line == from.line ? from.at : 0;
-            if (line == to.line) {
-                if (to.at > begin)
-                    appendUnits(units, line->begin + begin, to.at - begin);
-                return;
-            }
-            appendUnits(units, line->begin + begin, line->size - begin);
-            units.append(crlf);
-        }
+    const auto cuts = sortedCuts(first, last, pieceUnits,
+                                 [](const SortLine &line, qsizetype at) { return outsidePairs(line.begin, at); });
+    writePiecesAhead(cuts.size() - 1, [&](std::size_t k, OutputPiece &piece) {
+        forEachInPiece(cuts, k, [&](const SortLine &line, qsizetype from, qsizetype to, bool ends) {
+            piece.units.append(QStringView(line.begin + from, to - from));
+            if (ends)
+                piece.units.append(crlf);
+        });
     }, output);
 }
 
@@ -124,7 +74,8 @@ void writeDistinctLines(const QString &text, TextOutput &output)
     if (text.startsWith(crlf))
         kept[0] = false;
     cuts.push_back({text.size() + crlf.size(), qsizetype(kept.size())});
-    writePiecesAhead(cuts.size() - 1, [&](std::size_t k, QString &units) {
+    writePiecesAhead(cuts.size() - 1, [&](std::size_t k, OutputPiece &piece) {
+        QString &units = piece.units;
         const qsizetype begin = cuts[k].at;
         qsizetype number = cuts[k].line;
         if (cuts[k + 1].line == number) { // inside a long line, short of its end

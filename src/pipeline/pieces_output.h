@@ -2,6 +2,7 @@
 
 #include "textio/text_streams.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -13,11 +14,22 @@ namespace lexiweave {
 // few of them, on every thread, stay in the cache.
 inline constexpr qsizetype pieceUnits = 64 * 1024;
 
-// Writes a result made in pieces 0 to count - 1, in order: `fill(k, units)`
-// appends piece k's units (breaks as CR LF, no CR LF pair cut between two
-// pieces) to the empty `units`. The pieces are made and encoded by threads
-// of their own, a few ahead of this one, which writes them; the memory
-// taken is a few pieces a thread.
-void writePiecesAhead(std::size_t count, const std::function<void(std::size_t, QString &)> &fill, TextOutput &output);
+// One piece of a result as it is made: its code units (breaks as CR LF, no
+// CR LF pair cut between two pieces), or, where the output is UTF-8, the
+// bytes themselves with the output's breaks.
+struct OutputPiece
+{
+    bool utf8 = false;        // the output is UTF-8: `bytes` may be filled
+    QByteArrayView lineBreak; // the output's break, for `bytes`
+    QString units;
+    QByteArray bytes;
+};
+
+// Writes a result made in pieces 0 to count - 1, in order: `fill(k, piece)`
+// fills the empty piece k. The pieces are made, and their units encoded, by
+// threads of their own a few ahead of this one, which writes them; the
+// memory taken is a few pieces a thread.
+void writePiecesAhead(std::size_t count, const std::function<void(std::size_t, OutputPiece &)> &fill,
+                      TextOutput &output);
 
 } // namespace lexiweave
