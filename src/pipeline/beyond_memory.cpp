@@ -10,11 +10,17 @@
 #include "textio/memory_budget.h"
 #include "textio/native_arguments.h"
 #include "textio/problems.h"
+#include "textio/streamed_input.h"
 
 #include <QFile>
 
+#include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +153,23 @@ std::optional<LineBreakStyle> firstBreakStyle(const std::vector<InputInTurn> &in
     return std::nullopt;
 }
 
+// Under a limit on the address space (or data), every thread shares the
+// allocator's one arena: an arena of a thread's own reserves 64 MiB of it,
+// and the threads that make and write pieces would take most of a small
+// limit before any text.
+void shareTheAllocatorUnderALimit()
+{
+#ifdef __GLIBC__
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit limit;
+        if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            mallopt(M_ARENA_MAX, 1);
+            return;
+        }
+    }
+#endif
+}
+
 } // namespace
 
 std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList &files,
@@ -156,6 +179,7 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList 
     const bool sorts = largeForm == BeyondMemory::SortedInRuns;
     if (largeForm == BeyondMemory::HeldWhole || request.exact)
         return std::nullopt;
+    shareTheAllocatorUnderALimit();
     const SpillSizes sizes{request.memoryBudget.value_or(defaultMemoryBudget())};
     std::optional<std::vector<OpenInput>> inputs = openInputs(files);
     if (!inputs)
@@ -176,7 +200,11 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList 
         fits = readUpTo(input, left, *read[size_t(at)], inputSubjectName(files[at]));
         left -= read[size_t(at)]->size();
     }
-    if (fits) {
+    // Sort holds files it can read again in its compact form, whatever
+    // their size: the text in memory would take twice as much.
+    const bool allRegular =
+        std::all_of(inputs->begin(), inputs->end(), [](const OpenInput &input) { return input.regular; });
+    if (fits && !(sorts && allRegular)) {
         readAhead = std::move(read);
         return std::nullopt;
     }
@@ -197,6 +225,10 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList 
             sources.push_back({{input.handle, shown, request.encoding, input.start}, input.file});
     }
 
+    // Blocks of about the same size come one after another: their room is
+    // kept for the next, not handed back to the system and cleared again.
+    keepRoomForTheNextBlock();
+
     // Read as UTF-8 by the rules until an input proves not to be; then that
     // one is read as Windows-1252 from the start, and all again after it.
     std::vector<qint64> notUtf8At(sources.size(), -1);
@@ -207,7 +239,7 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList 
         try {
             blocks.emplace(sources, sizes.blockBytes());
             if (sorts)
-                sorted = spillSortedRuns(*blocks, sizes);
+                sorted = sortRuns(*blocks, inputBytes, sizes);
             else
                 kept = spillFirstOccurrences(*blocks, inputBytes, sizes);
             break;
@@ -230,7 +262,7 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList 
     }
     TextOutput out(form, output);
     if (sorts)
-        writeMergedRuns(std::move(*sorted), sizes, out);
+        writeSortedRuns(std::move(*sorted), sizes, out);
     else
         writeFirstOccurrences(std::move(*kept), sizes, out);
     out.finish();

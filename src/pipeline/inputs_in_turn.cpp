@@ -2,6 +2,7 @@
 
 #include "textio/input_file.h"
 
+#include <system_error>
 #include <unistd.h>
 
 namespace lexiweave {
@@ -13,6 +14,10 @@ InputsInTurn::InputsInTurn(const std::vector<InputInTurn> &inputs, qsizetype blo
 
 InputsInTurn::~InputsInTurn()
 {
+    if (m_reader.joinable()) {
+        m_reader.request_stop();
+        m_reader.join();
+    }
     closeOpened();
 }
 
@@ -24,6 +29,54 @@ void InputsInTurn::closeOpened()
 }
 
 bool InputsInTurn::next(QString &block)
+{
+    if (!m_started) {
+        m_started = true;
+        try {
+            m_reader = std::jthread([this](std::stop_token stop) { readAll(stop); });
+        } catch (const std::system_error &) {
+            m_here = true;
+        }
+    }
+    if (m_here)
+        return readNext(block);
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_ready || m_ended; });
+    if (m_ready) {
+        block = std::move(*m_ready);
+        m_ready.reset();
+        m_changed.notify_all();
+        return true;
+    }
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    return false;
+}
+
+void InputsInTurn::readAll(const std::stop_token &stop)
+{
+    try {
+        for (;;) {
+            QString block;
+            const bool more = readNext(block);
+            std::unique_lock lock(m_mutex);
+            if (!more)
+                break;
+            if (!m_changed.wait(lock, stop, [&] { return !m_ready; }))
+                return;
+            m_ready = std::move(block);
+            m_changed.notify_all();
+        }
+    } catch (...) {
+        const std::lock_guard lock(m_mutex);
+        m_failure = std::current_exception();
+    }
+    const std::lock_guard lock(m_mutex);
+    m_ended = true;
+    m_changed.notify_all();
+}
+
+bool InputsInTurn::readNext(QString &block)
 {
     for (;;) {
         if (m_blocks) {

@@ -4,7 +4,12 @@
 
 #include <QString>
 
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 namespace lexiweave {
@@ -21,7 +26,9 @@ struct InputInTurn
 // The inputs' blocks as InputBlocks gives them, one input after another: a
 // FILE is opened when reached and closed once read, so that any number of
 // them keeps within the limit on open files. NotUtf8 names the input by its
-// place among them all.
+// place among them all. The blocks are read and decoded on a thread of
+// their own, one ahead of the caller, which works on the last meanwhile;
+// without a second thread they are read as they are asked for.
 class InputsInTurn
 {
 public:
@@ -31,13 +38,16 @@ public:
     InputsInTurn &operator=(const InputsInTurn &) = delete;
 
     // The next block, in place of `block`'s text; false after the last.
+    // Throws what the reading threw once the blocks before it were taken.
     bool next(QString &block);
-    // The encoding the first input was read in, once it has been read, and
+    // The encoding the first input was read in, once all has been read, and
     // whether it began with a byte-order mark.
     TextEncoding firstEncoding() const { return m_firstEncoding; }
     bool firstSigned() const { return m_firstSigned; }
 
 private:
+    bool readNext(QString &block);
+    void readAll(const std::stop_token &stop);
     void closeOpened();
 
     const std::vector<InputInTurn> &m_inputs;
@@ -48,6 +58,15 @@ private:
     int m_opened = -1; // the current FILE's handle, when this opened it
     TextEncoding m_firstEncoding = TextEncoding::Utf8;
     bool m_firstSigned = false;
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    std::optional<QString> m_ready; // read ahead, not yet taken
+    bool m_ended = false;
+    std::exception_ptr m_failure;
+    bool m_started = false;
+    bool m_here = false; // no second thread: read as asked for
+    std::jthread m_reader; // last: stopped and joined before the rest goes
 };
 
 } // namespace lexiweave

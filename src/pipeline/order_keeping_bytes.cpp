@@ -33,28 +33,62 @@ char16_t unitAt(QByteArrayView bytes, qsizetype at, qsizetype &size)
 
 } // namespace
 
-void appendOrderKeepingBytes(QByteArray &bytes, QStringView units)
+namespace {
+
+// True when a byte of the eight at `at` is 0xF0 or above: the lead of a
+// four-byte sequence.
+bool hasFourByteLead(const char *at, const char *end)
 {
-    // Stretches without surrogates are UTF-8, which the vector encoder makes.
-    const simd::Kernels &kernels = simd::kernels();
+    constexpr quint64 highBits = 0x8080808080808080u;
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, sizeof word);
+        if ((word & word << 1 & word << 2 & word << 3 & highBits) != 0)
+            return true;
+    }
+    return std::any_of(at, end, [](char byte) { return uchar(byte) >= 0xF0; });
+}
+
+bool hasSurrogateIn(QByteArrayView bytes)
+{
+    for (qsizetype at = 0; (at = bytes.indexOf('\xED', at)) >= 0; ++at) {
+        if (isSurrogateAt(bytes, at))
+            return true;
+    }
+    return false;
+}
+
+void appendEncoded(QByteArray &bytes, const char16_t *begin, const char16_t *end)
+{
+    const qsizetype had = bytes.size();
+    bytes.resize(had + 3 * (end - begin) + 16);
+    bytes.resize(had + simd::kernels().encodeUtf8(begin, end, bytes.data() + had, WrittenBreaks::AsStored,
+                                                  LoneSurrogates::ThreeBytes));
+}
+
+} // namespace
+
+bool appendOrderKeepingBytes(QByteArray &bytes, QStringView units)
+{
+    // UTF-8 with a lone surrogate's three bytes of its own is the form, but
+    // for pairs, which UTF-8 makes one character of four bytes.
+    const qsizetype had = bytes.size();
     const char16_t *at = units.utf16();
     const char16_t *const end = at + units.size();
+    appendEncoded(bytes, at, end);
+    if (!hasFourByteLead(bytes.constData() + had, bytes.constData() + bytes.size()))
+        return hasSurrogateIn(QByteArrayView(bytes).sliced(had));
+    bytes.resize(had);
     while (at < end) {
-        const char16_t *stop = at;
-        while ((stop = kernels.firstCrOrSurrogate(stop, end)) < end && *stop == u'\r')
-            ++stop;
-        if (stop > at) {
-            const qsizetype had = bytes.size();
-            bytes.resize(had + 3 * (stop - at) + 16);
-            bytes.resize(had + kernels.encodeUtf8(at, stop, bytes.data() + had, WrittenBreaks::AsStored,
-                                                  LoneSurrogates::ThreeBytes));
-        }
+        const char16_t *const stop = std::find_if(at, end, [](char16_t unit) { return QChar::isSurrogate(unit); });
+        appendEncoded(bytes, at, stop);
         for (at = stop; at < end && QChar::isSurrogate(*at); ++at) {
             const char16_t unit = *at;
             const char form[3] = {char(0xE0 | unit >> 12), char(0x80 | (unit >> 6 & 0x3F)), char(0x80 | (unit & 0x3F))};
             bytes.append(form, 3);
         }
     }
+    return true;
 }
 
 void appendAsUtf8(QByteArray &utf8, QByteArrayView line)

@@ -15,11 +15,12 @@ namespace lexiweave {
 // stands: about the size of the input, for most texts, where UTF-16 is
 // twice that.
 
-// Appends the form of `units` to `bytes`.
-void appendOrderKeepingBytes(QByteArray &bytes, QStringView units);
+// Appends the form of `units` to `bytes`; true when they hold a surrogate.
+bool appendOrderKeepingBytes(QByteArray &bytes, QStringView units);
 
 // Appends a line in that form as UTF-8, its surrogate pairs made one
-// character and a lone surrogate '?' (as a file's UTF-8 takes it).
+// character and a lone surrogate '?' (as a file's UTF-8 takes it). Bytes
+// without surrogates are UTF-8 as they are.
 void appendAsUtf8(QByteArray &utf8, QByteArrayView line);
 // Appends a line in that form as the code units it holds.
 void appendAsUnits(QString &units, QByteArrayView line);

@@ -11,7 +11,8 @@
 namespace lexiweave {
 
 // About how many code units one piece of a result made in pieces holds: a
-// few of them, on every thread, stay in the cache.
+// few of them on every thread take little memory, and each is large enough
+// that handing it over costs little beside making it.
 inline constexpr qsizetype pieceUnits = 64 * 1024;
 
 // One piece of a result as it is made: its code units (breaks as CR LF, no

@@ -175,6 +175,7 @@ bool ByteRecords::next()
 {
     m_at += m_record.size();
     m_record = {};
+    m_offset = m_next - (m_filled - m_at);
     quint64 size = 0;
     for (int shift = 0;; shift += 7) {
         if (!have(1)) {

@@ -59,6 +59,8 @@ public:
     // Steps to the next record; false past the last.
     bool next();
     QByteArrayView record() const { return m_record; }
+    // Where the current record begins in the file (its size first).
+    qint64 offset() const { return m_offset; }
 
 private:
     bool have(qsizetype bytes);
@@ -70,6 +72,7 @@ private:
     qsizetype m_at = 0;
     qsizetype m_filled = 0;
     QByteArrayView m_record;
+    qint64 m_offset = 0;
 };
 
 // Reads the lines written between two offsets of a spill file, in order,

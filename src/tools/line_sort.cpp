@@ -53,7 +53,7 @@ void setHeadsAt(LineOf<Unit> *first, LineOf<Unit> *last, qsizetype depth)
 template <typename Unit>
 qsizetype partingAt(const LineOf<Unit> &left, const LineOf<Unit> &right, qsizetype depth)
 {
-    constexpr qsizetype blockUnits = 32;
+    constexpr qsizetype blockUnits = 64 / qsizetype(sizeof(Unit)); // 64 bytes a block
     const qsizetype size = std::min(left.size, right.size);
     qsizetype at = depth;
     while (at + blockUnits <= size
@@ -200,6 +200,19 @@ std::vector<SortLine> sortLinesOf(QStringView text)
         lines.push_back(line);
     }
     return lines;
+}
+
+void placeByteLines(std::vector<ByteLine> &lines, const uchar *text)
+{
+    const int parts = qsizetype(lines.size()) >= parallelFrom ? workThreads() : 1;
+    runAtOnce(size_t(parts), [&](std::size_t part) {
+        ByteLine *const last = lines.data() + lines.size() / size_t(parts) * (part + 1);
+        ByteLine *line = lines.data() + lines.size() / size_t(parts) * part;
+        for (; line != (part + 1 == size_t(parts) ? lines.data() + lines.size() : last); ++line) {
+            line->begin = text + line->head;
+            line->head = headAt(*line, 0);
+        }
+    });
 }
 
 bool sortsBefore(QStringView left, QStringView right)

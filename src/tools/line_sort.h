@@ -35,6 +35,10 @@ using ByteLine = LineOf<uchar>;
 // `text`, which must outlive them.
 std::vector<SortLine> sortLinesOf(QStringView text);
 
+// Lines of bytes whose heads hold their places in `text` (a text that may
+// still move while it grows), made to point into it, ready to sort.
+void placeByteLines(std::vector<ByteLine> &lines, const uchar *text);
+
 // The order of sortInCodeUnitOrder for two lines: true when `left` comes
 // before `right`. For those who sort by pieces and merge them.
 bool sortsBefore(QStringView left, QStringView right);
