@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <system_error>
@@ -61,23 +62,51 @@ void appendToPiece(OutputPiece &piece, QByteArrayView line, bool ends, bool surr
 }
 
 // Writes the sorted lines of a run, without the empty ones, as records,
-// marking where one begins every so many bytes.
-void spillRun(SortedRuns &runs, std::vector<ByteLine> &lines, const SpillSizes &sizes)
+// marking where one begins every so many bytes. The lines lie all over
+// the text: pieces of them are made into records on threads of their own,
+// and written in order here.
+void spillRun(SortedRuns &runs, const std::vector<ByteLine> &lines, const SpillSizes &sizes)
 {
     if (!runs.file)
         runs.file = std::make_unique<SpillFile>(sizes.bufferBytes());
     SpillFile &file = *runs.file;
-    SortedRun run{file.size(), 0, {}};
-    qint64 nextMark = run.begin;
-    for (const ByteLine &line : lines) {
-        if (line.size == 0)
-            continue;
-        if (file.size() >= nextMark) {
-            run.marks.push_back(file.size());
-            nextMark = file.size() + sizes.markBytes();
+    std::vector<size_t> cuts{0};
+    qint64 filled = 0;
+    for (size_t at = 0; at < lines.size(); ++at) {
+        if (filled >= sizes.pieceBytes()) {
+            cuts.push_back(at);
+            filled = 0;
         }
-        appendRecord(file, bytesOf(line));
+        filled += lines[at].size + 1;
     }
+    cuts.push_back(lines.size());
+    struct Records
+    {
+        QByteArray bytes;
+        std::vector<qsizetype> marks; // within the piece
+    };
+    SortedRun run{file.size(), 0, {}};
+    const auto make = [&](std::size_t k, Records &records) {
+        records.bytes.resize(0);
+        records.marks.clear();
+        qsizetype nextMark = 0;
+        for (size_t at = cuts[k]; at < cuts[k + 1]; ++at) {
+            if (lines[at].size == 0)
+                continue;
+            if (records.bytes.size() >= nextMark) {
+                records.marks.push_back(records.bytes.size());
+                nextMark = records.bytes.size() + sizes.markBytes();
+            }
+            appendRecord(records.bytes, bytesOf(lines[at]));
+        }
+    };
+    const auto use = [&](Records &records) {
+        for (const qsizetype mark : records.marks)
+            run.marks.push_back(file.size() + mark);
+        file.append(records.bytes);
+        return true;
+    };
+    makeAheadInOrder<Records>(cuts.size() - 1, std::size_t(qMax(workThreads() - 1, 1)), make, use);
     run.end = file.size();
     runs.runs.push_back(std::move(run));
 }
@@ -354,7 +383,8 @@ SortedRuns sortRuns(InputsInTurn &input, qint64 inputBytes, const SpillSizes &si
     QByteArray text;
     reserveRoom(text, qsizetype(qMin(runBytes, 2 * inputBytes) + 6 * qint64(sizes.blockBytes()) + 64));
     std::optional<PagesAhead> pages;
-    pages.emplace(text.data(), qsizetype(qMin(runBytes, inputBytes)));
+    // A run of a larger text holds its lines' array too: about half of it text.
+    pages.emplace(text.data(), qsizetype(inputBytes <= runBytes ? inputBytes : runBytes / 2));
     std::vector<ByteLine> lines;
     lines.reserve(size_t(qMin<qint64>(runBytes / qint64(sizeof(ByteLine)), inputBytes / 32) + 1024));
     QString block;
@@ -366,16 +396,19 @@ SortedRuns sortRuns(InputsInTurn &input, qint64 inputBytes, const SpillSizes &si
         cutLines(text, start, lines);
         if (start == 0 || sortingBytes(text.size(), qsizetype(lines.size())) <= runBytes)
             continue;
-        // The run ends before this block, which begins the next.
+        // The run ends before this block, which begins the next: the
+        // block's lines go to the front, in the same room.
         pages.reset();
         std::vector<ByteLine> next(lines.begin() + qsizetype(firstLine), lines.end());
         lines.resize(firstLine);
         sortPlaced(lines, text);
         spillRun(runs, lines, sizes);
-        text.remove(0, start);
+        // Moved in place: a removal at the front would leave its room unused.
+        std::memmove(text.data(), text.constData() + start, size_t(text.size() - start));
+        text.resize(text.size() - start);
+        lines.clear();
         for (ByteLine &line : next)
-            line.head -= quint64(start);
-        lines = std::move(next);
+            lines.push_back({line.head - quint64(start), nullptr, line.size});
     }
     pages.reset();
     sortPlaced(lines, text);

@@ -120,17 +120,33 @@ void appendLine(SpillFile &file, qint64 position, QStringView line)
     appendLine(file, line);
 }
 
+namespace {
+
+// A record's size, seven bits a byte from the lowest; how many bytes it took.
+qsizetype recordSize(qsizetype size, char (&into)[10])
+{
+    qsizetype length = 0;
+    for (quint64 left = quint64(size);; left >>= 7) {
+        into[length++] = char((left & 0x7F) | (left >= 0x80 ? 0x80 : 0));
+        if (left < 0x80)
+            return length;
+    }
+}
+
+} // namespace
+
 void appendRecord(SpillFile &file, QByteArrayView bytes)
 {
     char size[10];
-    qsizetype length = 0;
-    for (quint64 left = quint64(bytes.size());; left >>= 7) {
-        size[length++] = char((left & 0x7F) | (left >= 0x80 ? 0x80 : 0));
-        if (left < 0x80)
-            break;
-    }
-    file.append(QByteArrayView(size, length));
+    file.append(QByteArrayView(size, recordSize(bytes.size(), size)));
     file.append(bytes);
+}
+
+void appendRecord(QByteArray &records, QByteArrayView bytes)
+{
+    char size[10];
+    records.append(size, recordSize(bytes.size(), size));
+    records.append(bytes);
 }
 
 namespace {

@@ -48,6 +48,7 @@ void appendLine(SpillFile &file, qint64 position, QStringView line);
 // A line of bytes in a spill file: its size, seven bits a byte from the
 // lowest (one byte for a line below 128 bytes), then the bytes.
 void appendRecord(SpillFile &file, QByteArrayView bytes);
+void appendRecord(QByteArray &records, QByteArrayView bytes);
 
 // Reads the records written between two offsets of a spill file, in order,
 // through a buffer of its own (a longer record widens it).
