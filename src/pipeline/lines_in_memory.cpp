@@ -51,9 +51,6 @@ void writeDistinctLines(const QString &text, TextOutput &output)
     // Which lines are first occurrences, and where the pieces begin; then
     // the pieces are written side by side.
     SeenLines seen;
-    // Room at once for every line to be new, up to a line every 64 units of
-    // the text: the table then costs at most about a quarter of the text.
-    seen.expect(text, qMin(lineCount(text), text.size() / 64));
     std::vector<bool> kept;
     std::vector<TextCut> cuts{{0, 0}};
     bool cutNext = false;

@@ -76,18 +76,9 @@ bool SeenLines::contains(QStringView text, QStringView line) const
     return !m_table.empty() && m_table[slotOf(text, line, hashOf(line))] != 0;
 }
 
-void SeenLines::expect(QStringView text, qsizetype members)
-{
-    int bits = qMax(m_bits, 4);
-    while ((qsizetype(1) << bits) < 2 * members)
-        ++bits;
-    if (bits > m_bits)
-        grow(text, bits);
-}
-
 bool SeenLines::add(QStringView text, QStringView line, qsizetype at)
 {
-    if (2 * (m_members + 1) > qsizetype(m_table.size()))
+    if (4 * (m_members + 1) > 3 * qsizetype(m_table.size()))
         grow(text, m_table.empty() ? 4 : m_bits + 1);
     const quint64 hash = hashOf(line);
     quint64 &slot = m_table[slotOf(text, line, hash)];

@@ -26,9 +26,6 @@ public:
     // need not be in the text yet: the caller puts it there at `at` when
     // this returns true, before the next call.
     bool add(QStringView text, QStringView line, qsizetype at);
-    // Makes room for that many members at once: the table then need not
-    // grow, which holds it twice for a moment, until they are there.
-    void expect(QStringView text, qsizetype members);
     void clear();
 
 private:
@@ -36,7 +33,7 @@ private:
     size_t slotOf(QStringView text, QStringView line, quint64 hash) const;
     void grow(QStringView text, int bits); // to 2^bits slots
 
-    std::vector<quint64> m_table; // open addressing, 2^m_bits slots, at most half full; 0: empty
+    std::vector<quint64> m_table; // open addressing, 2^m_bits slots, at most three quarters full (the tags keep probes cheap); 0: empty
     int m_bits = 0;
     qsizetype m_members = 0;
 };
