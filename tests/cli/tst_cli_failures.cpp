@@ -94,7 +94,7 @@ void CliFailuresTest::outOfMemory_data()
         << "seq -f 'line %08g of the test file' 1 4000000 > in.txt; prlimit --as=400000000 \"$CLI\" sort --memory 4G in.txt -o out.txt"
         << QByteArray("lexiweave-cli: sort: out of memory\n");
     QTest::newRow("in the duplicate set")
-        << "seq 1 6000000 > in.txt; prlimit --as=450000000 \"$CLI\" dedupe --memory 4G in.txt -o out.txt"
+        << "seq 1 9000000 > in.txt; prlimit --as=450000000 \"$CLI\" dedupe --memory 4G in.txt -o out.txt"
         << QByteArray("lexiweave-cli: dedupe: out of memory\n");
 }
 
