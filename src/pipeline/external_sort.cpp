@@ -106,7 +106,7 @@ void spillRun(SortedRuns &runs, const std::vector<ByteLine> &lines, const SpillS
         file.append(records.bytes);
         return true;
     };
-    makeAheadInOrder<Records>(cuts.size() - 1, std::size_t(qMax(workThreads() - 1, 1)), make, use);
+    makeAheadInOrder<Records>(cuts.size() - 1, std::size_t(workThreads()), make, use);
     run.end = file.size();
     runs.runs.push_back(std::move(run));
 }

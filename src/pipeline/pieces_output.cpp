@@ -35,7 +35,8 @@ void writePiecesAhead(std::size_t count, const std::function<void(std::size_t, O
             output.write(piece.units);
         return true;
     };
-    makeAheadInOrder<OutputPiece>(count, std::size_t(qMax(workThreads() - 1, 1)), make, use);
+    // One maker a core: this thread mostly waits for the system to take the bytes.
+    makeAheadInOrder<OutputPiece>(count, std::size_t(workThreads()), make, use);
 }
 
 } // namespace lexiweave

@@ -27,8 +27,8 @@ struct LineOf
 
 using SortLine = LineOf<char16_t>;
 
-// A line of bytes, sorted by their values: the command line's compact form
-// of a text (order_keeping_bytes.h), whose byte order is its code-unit order.
+// A line of bytes, sorted by their values: for a compact form of a text
+// whose byte order is its code-unit order.
 using ByteLine = LineOf<uchar>;
 
 // The lines of `text`, cut at every CR LF, in text order. They point into
