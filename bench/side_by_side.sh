@@ -22,13 +22,15 @@
 # text of its own: "sort-equal" 200,000 equal lines of 1,000 characters,
 # "sort-shared-prefix" 50,000 lines that share their first 4,000 characters.
 #
-# With --large, two more rows sort and dedupe a text larger than the budget
+# With --large, more rows sort and dedupe a text larger than the budget
 # given by --memory (default 1G) beside `LC_ALL=C sort -S SIZE` and
-# `awk '!seen[$0]++'`: "sort-large" and "dedupe-large", on a text of
-# --large-mb megabytes (default 5000) made once by the same generator. Their
-# outputs are compared by checksum (the peer's sort without its empty lines,
-# which sort leaves out, and its dedupe without an empty first line). The text, the temporary files and both results
-# need about 4.5 times its size in $TMPDIR: check `df -h` first.
+# `mawk '!seen[$0]++'`: "sort-large" and "dedupe-large", and
+# "sort-large-default" with our default budget (a quarter of the memory)
+# beside `sort -S 25%`, on a text of --large-mb megabytes (default 5000)
+# made once by the same generator. Their outputs are compared by checksum
+# (the peer's sort without its empty lines, which sort leaves out, and its
+# dedupe without an empty first line). The text, the temporary files and
+# both results need about 4.5 times its size in $TMPDIR: check `df -h` first.
 #
 # With --growth 10,100 every row that runs is run again on the text made 10
 # and 100 times longer (copies of it, one after another: 500 MB and 5 GB by
@@ -43,7 +45,11 @@
 #
 # The text: N lines (default 1,000,000, about 50 MB of UTF-8) of mixed
 # length, about 30 % of them repeats, with accented and non-Latin letters and
-# comma-separated fields; --one-line removes its line breaks.
+# comma-separated fields; --one-line removes its line breaks. It is the same
+# on every machine, whichever awk it has.
+#
+# The awk peers are named: mawk, and gawk as rows of their own where it is
+# installed. The peers' versions are printed first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -76,7 +82,7 @@ cli=$(realpath "$cli")
 [[ -x $cli ]] || { echo "no program at $cli: build it first (scripts/start.sh builds build/release)" >&2; exit 2; }
 files=$(realpath -m "$(dirname "$cli")/../bench/lexiweave_bench_files")
 [[ -x $files ]] || echo "no $files (configure with -DLEXIWEAVE_BENCHMARKS=ON): the read rows are left out" >&2
-for tool in /usr/bin/time uconv awk; do
+for tool in /usr/bin/time uconv mawk perl; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 2; }
 done
 
@@ -85,24 +91,25 @@ trap 'rm -rf "$work"' EXIT
 text=$work/text.txt
 
 # The generated text of $1 lines, to standard output. A fixed seed: every
-# run measures the same text.
+# run measures the same text. Made by perl, whose rand() is the same
+# drand48 on every machine (awk's differs between mawk and gawk), working
+# in bytes as the text's UTF-8 stands.
 generate() {
-  awk -v lines="$1" 'BEGIN {
-    srand(20261216)
-    n = split("alpha Beta crème brûlée São Łódź naïve Straße Ελλάδα Москва 東京 the quick brown fox jumps 10 9 end. Ärger café ÆØÅ x", w, " ")
-    pool = 0
-    for (i = 0; i < lines; i++) {
-      r = rand()
-      if (pool > 0 && r < 0.30) { print line[int(rand() * pool)]; continue }
-      if (r < 0.32) { print ""; continue }
-      if (r < 0.33) { print "   "; continue }
-      k = 1 + int(rand() * 15)
-      s = w[1 + int(rand() * n)]
-      for (j = 1; j < k; j++) s = s ((rand() < 0.2) ? "," : " ") w[1 + int(rand() * n)]
-      if (pool < 5000) line[pool++] = s; else line[int(rand() * 5000)] = s
-      print s
-    }
-  }'
+  perl -e 'srand(20261216);
+    my @w = split / /, "alpha Beta crème brûlée São Łódź naïve Straße Ελλάδα Москва 東京 the quick brown fox jumps 10 9 end. Ärger café ÆØÅ x";
+    my $n = @w;
+    my ($pool, @line) = (0);
+    for (my $i = 0; $i < $ARGV[0]; $i++) {
+      my $r = rand();
+      if ($pool > 0 && $r < 0.30) { print $line[int(rand() * $pool)], "\n"; next }
+      if ($r < 0.32) { print "\n"; next }
+      if ($r < 0.33) { print "   \n"; next }
+      my $k = 1 + int(rand() * 15);
+      my $s = $w[int(rand() * $n)];
+      for (my $j = 1; $j < $k; $j++) { $s .= (rand() < 0.2 ? "," : " ") . $w[int(rand() * $n)] }
+      if ($pool < 5000) { $line[$pool++] = $s } else { $line[int(rand() * 5000)] = $s }
+      print $s, "\n";
+    }' "$1"
 }
 generate "$lines" > "$text"
 if ((one_line)); then
@@ -122,11 +129,10 @@ equal=$work/equal.txt
 prefixed=$work/prefixed.txt
 runs_row() { [[ -z $only || ,$only, == *,"$1",* ]]; }
 if runs_row sort-equal; then
-  awk 'BEGIN { s = sprintf("%1000s", ""); gsub(/ /, "x", s); for (i = 0; i < 200000; i++) print s }' > "$equal"
+  perl -e 'print "x" x 1000, "\n" for 1 .. 200000' > "$equal"
 fi
 if runs_row sort-shared-prefix; then
-  awk 'BEGIN { srand(20261217); p = sprintf("%4000s", ""); gsub(/ /, "p", p)
-    for (i = 0; i < 50000; i++) print p int(rand() * 1000000000) }' > "$prefixed"
+  perl -e 'srand(20261217); print "p" x 4000, int(rand() * 1000000000), "\n" for 1 .. 50000' > "$prefixed"
 fi
 large_text=$work/large.txt
 if ((large)); then
@@ -134,6 +140,12 @@ if ((large)); then
   generate $((large_mb * 20000)) > "$large_text"
   echo "large text: $(wc -c < "$large_text") bytes; --memory $memory"
 fi
+# The peers' own versions, as they say them.
+for peer in sort grep sed cut wc fold paste tr uconv; do
+  echo "$peer: $("$peer" --version 2>&1 | head -n 1)"
+done
+echo "mawk: $(mawk -W version 2>&1 | head -n 1)"
+command -v gawk > /dev/null && echo "gawk: $(gawk --version | head -n 1)"
 echo "text: $(wc -l < "$text") line breaks, $(wc -c < "$text") bytes, $(wc -m < "$text") characters; $runs runs each$( ((discard)) && echo "; results to /dev/null")"
 
 # name | our command | the peer's command (each run by sh: the text in $T,
@@ -144,8 +156,8 @@ pairs=(
   "sort|\"\$CLI\" sort \"\$T\"|LC_ALL=C sort \"\$T\""
   "sort-equal|\"\$CLI\" sort \"\$EQUAL\"|LC_ALL=C sort \"\$EQUAL\""
   "sort-shared-prefix|\"\$CLI\" sort \"\$PREFIXED\"|LC_ALL=C sort \"\$PREFIXED\""
-  "dedupe|\"\$CLI\" dedupe \"\$T\"|awk '!seen[\$0]++' \"\$T\""
-  "number|\"\$CLI\" number \"\$T\"|awk '{print NR \$0}' \"\$T\""
+  "dedupe|\"\$CLI\" dedupe \"\$T\"|mawk '!seen[\$0]++' \"\$T\""
+  "number|\"\$CLI\" number \"\$T\"|mawk '{print NR \$0}' \"\$T\""
   "remove-empty|\"\$CLI\" remove-empty \"\$T\"|grep -v '^ *\$' \"\$T\""
   "remove-containing|\"\$CLI\" remove-containing --containing fox \"\$T\"|grep -vF fox \"\$T\""
   "column|\"\$CLI\" column --delimiter , --column 1 \"\$COLUMNS\"|cut -d, -f2 \"\$COLUMNS\""
@@ -155,7 +167,7 @@ pairs=(
   "prefix-suffix|\"\$CLI\" prefix-suffix --prefix [ --suffix ] \"\$T\"|sed 's/^/[/;s/\$/]/' \"\$T\""
   "remove-line-breaks|\"\$CLI\" remove-line-breaks \"\$T\"|tr -d '\\n' < \"\$T\""
   "merge|\"\$CLI\" merge --second \"\$T\" \"\$T\"|paste -d '\\n' \"\$T\" \"\$T\""
-  "compare|\"\$CLI\" compare --second \"\$T\" \"\$T\"|awk -v s=\"\$T\" '{ if ((getline b < s) <= 0) exit } \$0 \"\" == b \"\" { printf \"%s%d\", (n++ ? \",\" : \"Identical lines: \"), NR - 1 } END { if (n) print \"\" }' \"\$T\""
+  "compare|\"\$CLI\" compare --second \"\$T\" \"\$T\"|mawk -v s=\"\$T\" '{ if ((getline b < s) <= 0) exit } \$0 \"\" == b \"\" { printf \"%s%d\", (n++ ? \",\" : \"Identical lines: \"), NR - 1 } END { if (n) print \"\" }' \"\$T\""
   "case|\"\$CLI\" case --to upper \"\$T\"|uconv -x Any-Upper < \"\$T\""
   "remove-accents|\"\$CLI\" remove-accents \"\$T\"|uconv -x '::NFD; ::[:Nonspacing Mark:] Remove; ::NFC;' < \"\$T\""
   "small-sort|for f in \"\$SMALL\"/*; do \"\$CLI\" sort \"\$f\"; done|for f in \"\$SMALL\"/*; do LC_ALL=C sort \"\$f\"; done"
@@ -164,8 +176,17 @@ pairs=(
 if ((large)); then
   pairs+=(
     "sort-large|\"\$CLI\" sort --memory \$MEMORY \"\$LARGE\"|LC_ALL=C sort -S \$MEMORY \"\$LARGE\""
-    "dedupe-large|\"\$CLI\" dedupe --memory \$MEMORY \"\$LARGE\"|awk '!seen[\$0]++' \"\$LARGE\""
+    "sort-large-default|\"\$CLI\" sort \"\$LARGE\"|LC_ALL=C sort -S 25% \"\$LARGE\""
+    "dedupe-large|\"\$CLI\" dedupe --memory \$MEMORY \"\$LARGE\"|mawk '!seen[\$0]++' \"\$LARGE\""
   )
+fi
+# The awk peers are mawk, Debian's default awk; gawk, where installed, has
+# rows of its own beside them ("dedupe-gawk"), whichever one `awk` names.
+if command -v gawk > /dev/null; then
+  for pair in "${pairs[@]}"; do
+    IFS='|' read -r name ours peer <<< "$pair"
+    [[ $peer == mawk\ * ]] && pairs+=("$name-gawk|$ours|g${peer#m}")
+  done
 fi
 if [[ -x $files ]]; then
   pairs+=(
@@ -196,17 +217,17 @@ run_row() {
   local name=$1 ours=$2 peer=$3 base=${4:-}
   : > "$work/ours"; : > "$work/peer"
   local ours_out=$work/ours.out peer_out=$work/peer.out
-  ((discard)) && [[ $name != *-large ]] && ours_out=/dev/null peer_out=/dev/null
+  ((discard)) && [[ $name != *-large* ]] && ours_out=/dev/null peer_out=/dev/null
   timed "$ours" "$ours_out" > /dev/null; timed "$peer" "$peer_out" > /dev/null # warm-up
   for ((i = 0; i < runs; i++)); do
     timed "$ours" "$ours_out" >> "$work/ours"
     timed "$peer" "$peer_out" >> "$work/peer"
   done
-  if [[ $name == *-large ]]; then
+  if [[ $name == *-large* ]]; then
     # Our tools' rules: sort leaves out empty lines, and dedupe's first line,
     # written into the empty Results box, vanishes when it is empty.
-    [[ $name == sort-large ]] && grep -v '^$' "$work/peer.out" > "$work/peer.kept" && mv "$work/peer.kept" "$work/peer.out"
-    [[ $name == dedupe-large ]] && sed '1{/^$/d}' "$work/peer.out" > "$work/peer.kept" && mv "$work/peer.kept" "$work/peer.out"
+    [[ $name == sort-large* ]] && grep -v '^$' "$work/peer.out" > "$work/peer.kept" && mv "$work/peer.kept" "$work/peer.out"
+    [[ $name == dedupe-large* ]] && sed '1{/^$/d}' "$work/peer.out" > "$work/peer.kept" && mv "$work/peer.kept" "$work/peer.out"
     same=$([[ $(cksum < "$work/ours.out") == $(cksum < "$work/peer.out") ]] && echo same || echo DIFFERENT)
     echo "$name: checksums $same"
   fi
@@ -237,7 +258,7 @@ for factor in ${growth//,/ }; do
   export T=$work/grown.txt COLUMNS=$work/grown-columns.txt
   for pair in "${pairs[@]}"; do
     IFS='|' read -r name ours peer <<< "$pair"
-    runs_row "$name" && [[ $name != small-* && $name != *-large ]] || continue
+    runs_row "$name" && [[ $name != small-* && $name != *-large* ]] || continue
     run_row "$name x$factor" "$ours" "$peer" "${first_per_mb[$name]}"
   done
   rm -f "$work/grown.txt" "$work/grown-columns.txt"

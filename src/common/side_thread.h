@@ -3,10 +3,13 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <exception>
 #include <optional>
+#include <semaphore>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -100,6 +103,90 @@ void runAtOnce(std::size_t count, const Work &work)
         work(here);
     for (SideThread &other : others)
         other.join();
+}
+
+// Makes pieces 0 to count - 1 on up to `threads` threads of their own ahead
+// of this one, which hands each to `use` in order: of n threads, thread e
+// makes pieces e, e + n, e + 2n, ... into two buffers of its own, at most
+// two ahead of their use. `make(k, buffer)` fills the buffer with piece k;
+// `use(buffer)` returning false stops all, and so does a failure on either
+// side, which is thrown here once the threads have ended. Where no thread
+// can be started, the pieces are made here in turn. Returns false when
+// `use` stopped it.
+template <typename Buffer, typename Make, typename Use>
+bool makeAheadInOrder(std::size_t count, std::size_t threads, const Make &make, const Use &use)
+{
+    const auto inTurn = [&] {
+        Buffer buffer;
+        for (std::size_t k = 0; k < count; ++k) {
+            make(k, buffer);
+            if (!use(buffer))
+                return false;
+        }
+        return true;
+    };
+    threads = std::min(threads, count);
+    if (threads == 0)
+        return inTurn();
+    struct Maker
+    {
+        std::array<Buffer, 2> ahead;
+        std::counting_semaphore<> free{2};
+        std::counting_semaphore<> ready{0};
+    };
+    std::deque<Maker> makers(threads); // never moved: the threads point at them
+    std::atomic<bool> stopped = false; // by this thread: the makers end
+    std::atomic<bool> failed = false;  // by a maker: no more pieces come
+    const auto stop = [&] {
+        stopped = true;
+        for (Maker &maker : makers)
+            maker.free.release(2); // a maker may wait for a buffer
+    };
+    std::deque<SideThread> running;
+    try {
+        for (std::size_t e = 0; e < threads; ++e) {
+            running.emplace_back([&, e] {
+                Maker &maker = makers[e];
+                try {
+                    for (std::size_t k = e; k < count; k += threads) {
+                        maker.free.acquire();
+                        if (stopped)
+                            return;
+                        make(k, maker.ahead[k / threads % 2]);
+                        maker.ready.release();
+                    }
+                } catch (...) {
+                    failed = true;
+                    maker.ready.release();
+                    throw;
+                }
+            });
+        }
+    } catch (const std::system_error &) {
+        stop();
+        for (SideThread &thread : running)
+            thread.join();
+        return inTurn();
+    }
+
+    bool used = true;
+    try {
+        for (std::size_t k = 0; k < count && used; ++k) {
+            Maker &maker = makers[k % threads];
+            maker.ready.acquire();
+            if (failed)
+                break;
+            used = use(maker.ahead[k / threads % 2]);
+            maker.free.release();
+        }
+    } catch (...) {
+        stop();
+        throw;
+    }
+    stop();
+    for (SideThread &thread : running)
+        thread.join();
+    return used;
 }
 
 } // namespace lexiweave

@@ -4,12 +4,7 @@
 #include "common/side_thread.h"
 #include "common/simd/kernels.h"
 
-#include <array>
-#include <atomic>
-#include <deque>
 #include <memory>
-#include <optional>
-#include <semaphore>
 #include <vector>
 
 namespace lexiweave {
@@ -67,11 +62,8 @@ bool encodeInTurn(const char16_t *at, const char16_t *const end, const std::func
 }
 
 // Encoding threads, one a core but this one's, encode the segments ahead
-// of this thread, which writes them in order: of n threads, thread e takes
-// segments e, e + n, e + 2n, ... into two buffers of its own, at most two
-// ahead of the writer. A failure on any side stops all and is thrown here
-// once the threads have ended; where they cannot all be started, the
-// segments go in turn.
+// of this thread, which writes them in order (makeAheadInOrder): at most
+// two ahead of the writer each.
 template <WrittenBreaks breaks>
 bool encodeAhead(const char16_t *begin, const char16_t *const end, const std::function<bool(QByteArrayView)> &write,
                  LoneSurrogates lone)
@@ -79,75 +71,17 @@ bool encodeAhead(const char16_t *begin, const char16_t *const end, const std::fu
     std::vector<const char16_t *> cuts{begin};
     while (cuts.back() < end)
         cuts.push_back(segmentEnd<breaks>(cuts.back(), end));
-    const std::size_t segments = cuts.size() - 1;
-
     struct Encoded
     {
         std::unique_ptr<char[]> bytes = segmentBuffer(segmentUnits);
         qsizetype size = 0;
     };
-    struct Encoder
-    {
-        std::array<Encoded, 2> ahead;
-        std::counting_semaphore<> free{2};
-        std::counting_semaphore<> ready{0};
-    };
-    const std::size_t count = std::min(std::size_t(std::max(workThreads() - 1, 1)), segments);
-    std::deque<Encoder> encoders(count); // never moved: the threads point at them
-    std::atomic<bool> stopped = false; // by the writer: the threads end
-    std::atomic<bool> failed = false;  // by a thread: the writer waits for no more segments
-    const auto stop = [&] {
-        stopped = true;
-        for (Encoder &encoder : encoders)
-            encoder.free.release(2); // a thread may wait for a buffer
-    };
-    std::deque<SideThread> threads;
-    try {
-        for (std::size_t e = 0; e < count; ++e) {
-            threads.emplace_back([&, e] {
-                Encoder &encoder = encoders[e];
-                try {
-                    for (std::size_t k = e; k < segments; k += count) {
-                        encoder.free.acquire();
-                        if (stopped)
-                            return;
-                        Encoded &encoded = encoder.ahead[k / count % 2];
-                        encoded.size = encodeSegment<breaks>(cuts[k], cuts[k + 1], encoded.bytes.get(), lone);
-                        encoder.ready.release();
-                    }
-                } catch (...) {
-                    failed = true;
-                    encoder.ready.release();
-                    throw;
-                }
-            });
-        }
-    } catch (const std::system_error &) {
-        stop();
-        for (SideThread &thread : threads)
-            thread.join();
-        return encodeInTurn<breaks>(begin, end, write, lone);
-    }
-
-    bool written = true;
-    try {
-        for (std::size_t k = 0; k < segments && written; ++k) {
-            Encoder &encoder = encoders[k % count];
-            encoder.ready.acquire();
-            if (failed)
-                break;
-            const Encoded &encoded = encoder.ahead[k / count % 2];
-            written = write(QByteArrayView(encoded.bytes.get(), encoded.size));
-            encoder.free.release();
-        }
-    } catch (...) {
-        stop();
-        throw;
-    }
-    stop();
-    for (SideThread &thread : threads)
-        thread.join();
-    return written;
+    return makeAheadInOrder<Encoded>(
+        cuts.size() - 1, std::size_t(std::max(workThreads() - 1, 1)),
+        [&](std::size_t k, Encoded &encoded) {
+            encoded.size = encodeSegment<breaks>(cuts[k], cuts[k + 1], encoded.bytes.get(), lone);
+        },
+        [&](const Encoded &encoded) { return write(QByteArrayView(encoded.bytes.get(), encoded.size)); });
 }
 
 template <WrittenBreaks breaks>

@@ -5,8 +5,8 @@
 
 #include <QHashFunctions>
 
-#include <cstring>
 #include <limits>
+#include <sys/resource.h>
 #include <utility>
 
 namespace lexiweave {
@@ -18,54 +18,38 @@ namespace {
 constexpr size_t partSeed = 0x9E3779B97F4A7C15u & std::numeric_limits<size_t>::max();
 constexpr qsizetype mostParts = 256; // open files at once
 
-// The distinct lines of one part, copied out of the reader's buffer into
-// blocks that never move, so that the seen-lines set may point into them.
-class LineStore
+// The parts' files that may be open at once: within the process's limit on
+// open files, less a few for the inputs, the outputs and the program's own.
+qsizetype partsOpenAtOnce()
 {
-public:
-    QStringView keep(QStringView line)
-    {
-        if (line.isEmpty())
-            return u"";
-        if (line.size() > m_left) {
-            const qsizetype units = qMax(line.size(), blockUnits);
-            m_blocks.push_back(std::make_unique<char16_t[]>(size_t(units)));
-            m_free = m_blocks.back().get();
-            m_left = units;
-        }
-        std::memcpy(m_free, line.utf16(), size_t(line.size()) * sizeof(char16_t));
-        const QStringView kept(m_free, line.size());
-        m_free += line.size();
-        m_left -= line.size();
-        return kept;
-    }
-
-private:
-    static constexpr qsizetype blockUnits = 64 << 10;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
-    char16_t *m_free = nullptr;
-    qsizetype m_left = 0;
-};
+    constexpr rlim_t kept = 16;
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return mostParts;
+    return limit.rlim_cur > kept + 2 ? qMin(qsizetype(limit.rlim_cur - kept), mostParts) : 2;
+}
 
 // Enough parts that the distinct lines of one (their text twice over as
 // UTF-16, with the set's slots) fill about half the budget.
 qsizetype partCount(qint64 inputBytes, const SpillSizes &sizes)
 {
     const qint64 wanted = (inputBytes * 8 + sizes.budget - 1) / qMax<qint64>(sizes.budget, 1);
-    return qsizetype(qBound(qint64(2), wanted, qint64(mostParts)));
+    return qsizetype(qBound(qint64(2), wanted, qint64(partsOpenAtOnce())));
 }
 
-// The first occurrence of each line of one part, appended to `kept`.
+// The first occurrence of each line of one part, appended to `kept`. The
+// part's distinct lines are kept in one text, each followed by CR LF, for
+// the seen-lines set to point into.
 SpillRange keepFirstOccurrences(const SpillFile &part, SpillFile &kept, const SpillSizes &sizes)
 {
     SeenLines seen;
-    LineStore store;
+    QString store;
     const qint64 begin = kept.size();
     LineRecords records(part, 0, part.size(), sizes.bufferBytes(), true);
     while (records.next()) {
-        if (seen.contains(records.line()))
+        if (!seen.add(store, records.line(), store.size()))
             continue;
-        seen.add(store.keep(records.line()));
+        store.append(records.line()).append(crlf);
         appendLine(kept, records.position(), records.line());
     }
     return {begin, kept.size()};
@@ -73,7 +57,7 @@ SpillRange keepFirstOccurrences(const SpillFile &part, SpillFile &kept, const Sp
 
 } // namespace
 
-FirstOccurrences spillFirstOccurrences(InputBlocks &input, qint64 inputBytes, const SpillSizes &sizes)
+FirstOccurrences spillFirstOccurrences(InputsInTurn &input, qint64 inputBytes, const SpillSizes &sizes)
 {
     const qsizetype count = partCount(inputBytes, sizes);
     const qsizetype writerBytes = qsizetype(qBound(qint64(4) << 10, sizes.budget / 4 / count, qint64(1) << 20));

@@ -10,8 +10,8 @@ namespace lexiweave {
 
 // Merges readers whose lines are each in `before` order: hands every line to
 // `take` (with its reader), smallest first.
-template <typename Before, typename Take>
-void mergeRecords(std::vector<LineRecords> &readers, Before before, Take take)
+template <typename Reader, typename Before, typename Take>
+void mergeRecords(std::vector<Reader> &readers, Before before, Take take)
 {
     const auto later = [&](size_t left, size_t right) { return before(readers[right], readers[left]); };
     std::priority_queue<size_t, std::vector<size_t>, decltype(later)> next(later);
@@ -37,7 +37,11 @@ struct SpillSizes
     qsizetype bufferBytes() const { return qsizetype(qBound(qint64(4) << 10, budget / 64, qint64(1) << 20)); }
     qsizetype mergeWidth() const { return qsizetype(qMax<qint64>(2, budget / 2 / bufferBytes())); }
     // Bytes of input read at a time.
-    qsizetype blockBytes() const { return qsizetype(qBound(qint64(64), budget / 16, qint64(4) << 20)); }
+    qsizetype blockBytes() const { return qsizetype(qBound(qint64(64), budget / 16, qint64(1) << 20)); }
+    // Bytes of runs merged by one thread at a time, and of runs between two
+    // of the places where a merge in pieces may cut them.
+    qsizetype pieceBytes() const { return qsizetype(qBound(qint64(64) << 10, budget / 64, qint64(4) << 20)); }
+    qsizetype markBytes() const { return pieceBytes() / 4; }
 };
 
 // Where a run lies in its spill file.

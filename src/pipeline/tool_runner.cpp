@@ -5,6 +5,7 @@
 #include "pipeline/beyond_memory.h"
 #include "pipeline/block_runner.h"
 #include "pipeline/filter_host.h"
+#include "pipeline/lines_in_memory.h"
 #include "pipeline/run_plan.h"
 #include "pipeline/two_text_runner.h"
 #include "textio/input_file.h"
@@ -108,6 +109,14 @@ int runOn(const RunRequest &request, const QStringList &files, const QString &ou
             const QString results = tool.traits.inProcess(std::move(input.text));
             form.finalBreak = !results.isEmpty();
             writeOutputText(results, form, output);
+            return Success;
+        }
+
+        // sort and dedupe write their results straight from the text's lines.
+        if (!request.exact && tool.traits.beyondMemory != BeyondMemory::HeldWhole) {
+            TextOutput out(form, output);
+            writeLinesInMemory(tool.traits.beyondMemory, std::move(input.text), out);
+            out.finish();
             return Success;
         }
 

@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "common/file_replacement.h"
+#include "common/temporary_folder.h"
 #include "common/termination_signals.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ namespace {
 
 QString spillFolder()
 {
-    return QDir::tempPath();
+    return temporaryFolder();
 }
 
 } // namespace
@@ -119,6 +120,96 @@ void appendLine(SpillFile &file, qint64 position, QStringView line)
     appendLine(file, line);
 }
 
+namespace {
+
+// A record's size, seven bits a byte from the lowest; how many bytes it took.
+qsizetype recordSize(qsizetype size, char (&into)[10])
+{
+    qsizetype length = 0;
+    for (quint64 left = quint64(size);; left >>= 7) {
+        into[length++] = char((left & 0x7F) | (left >= 0x80 ? 0x80 : 0));
+        if (left < 0x80)
+            return length;
+    }
+}
+
+} // namespace
+
+void appendRecord(SpillFile &file, QByteArrayView bytes)
+{
+    char size[10];
+    file.append(QByteArrayView(size, recordSize(bytes.size(), size)));
+    file.append(bytes);
+}
+
+void appendRecord(QByteArray &records, QByteArrayView bytes)
+{
+    char size[10];
+    records.append(size, recordSize(bytes.size(), size));
+    records.append(bytes);
+}
+
+namespace {
+
+// Makes `bytes` bytes from `at` readable in the buffer: what is left moves
+// to the front, and the rest of the buffer is filled.
+bool fillBuffer(const SpillFile &file, QByteArray &buffer, qsizetype &at, qsizetype &filled, qint64 &next,
+                qint64 end, qsizetype bytes)
+{
+    if (filled - at >= bytes)
+        return true;
+    std::memmove(buffer.data(), buffer.data() + at, size_t(filled - at));
+    filled -= at;
+    at = 0;
+    if (bytes > buffer.size())
+        buffer.resize(bytes);
+    while (filled < bytes && next < end) {
+        const qsizetype wanted = qsizetype(qMin<qint64>(buffer.size() - filled, end - next));
+        const qsizetype read = file.readAt(next, buffer.data() + filled, wanted);
+        if (read == 0)
+            break;
+        filled += read;
+        next += read;
+    }
+    return filled >= bytes;
+}
+
+} // namespace
+
+ByteRecords::ByteRecords(const SpillFile &file, qint64 begin, qint64 end, qsizetype bufferBytes)
+    : m_file(&file), m_next(begin), m_end(end)
+{
+    m_buffer.resize(qsizetype(qMin<qint64>(bufferBytes, qMax<qint64>(end - begin, 16))));
+}
+
+bool ByteRecords::have(qsizetype bytes)
+{
+    return fillBuffer(*m_file, m_buffer, m_at, m_filled, m_next, m_end, bytes);
+}
+
+bool ByteRecords::next()
+{
+    m_at += m_record.size();
+    m_record = {};
+    m_offset = m_next - (m_filled - m_at);
+    quint64 size = 0;
+    for (int shift = 0;; shift += 7) {
+        if (!have(1)) {
+            if (shift == 0)
+                return false;
+            throw Failure(QStringLiteral("A temporary file ended too early"));
+        }
+        const uchar byte = uchar(m_buffer[m_at++]);
+        size |= quint64(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            break;
+    }
+    if (!have(qsizetype(size)))
+        throw Failure(QStringLiteral("A temporary file ended too early"));
+    m_record = QByteArrayView(m_buffer.constData() + m_at, qsizetype(size));
+    return true;
+}
+
 LineRecords::LineRecords(const SpillFile &file, qint64 begin, qint64 end, qsizetype bufferBytes, bool withPositions)
     : m_file(&file), m_next(begin), m_end(end), m_withPositions(withPositions)
 {
@@ -127,23 +218,7 @@ LineRecords::LineRecords(const SpillFile &file, qint64 begin, qint64 end, qsizet
 
 bool LineRecords::have(qsizetype bytes)
 {
-    if (m_filled - m_at >= bytes)
-        return true;
-    // What is left moves to the front, and the rest of the buffer is filled.
-    std::memmove(m_buffer.data(), m_buffer.data() + m_at, size_t(m_filled - m_at));
-    m_filled -= m_at;
-    m_at = 0;
-    if (bytes > m_buffer.size())
-        m_buffer.resize(bytes);
-    while (m_filled < bytes && m_next < m_end) {
-        const qsizetype wanted = qsizetype(qMin<qint64>(m_buffer.size() - m_filled, m_end - m_next));
-        const qsizetype read = m_file->readAt(m_next, m_buffer.data() + m_filled, wanted);
-        if (read == 0)
-            break;
-        m_filled += read;
-        m_next += read;
-    }
-    return m_filled >= bytes;
+    return fillBuffer(*m_file, m_buffer, m_at, m_filled, m_next, m_end, bytes);
 }
 
 bool LineRecords::next()

@@ -45,6 +45,37 @@ private:
 void appendLine(SpillFile &file, QStringView line);
 void appendLine(SpillFile &file, qint64 position, QStringView line);
 
+// A line of bytes in a spill file: its size, seven bits a byte from the
+// lowest (one byte for a line below 128 bytes), then the bytes.
+void appendRecord(SpillFile &file, QByteArrayView bytes);
+void appendRecord(QByteArray &records, QByteArrayView bytes);
+
+// Reads the records written between two offsets of a spill file, in order,
+// through a buffer of its own (a longer record widens it).
+class ByteRecords
+{
+public:
+    ByteRecords(const SpillFile &file, qint64 begin, qint64 end, qsizetype bufferBytes);
+
+    // Steps to the next record; false past the last.
+    bool next();
+    QByteArrayView record() const { return m_record; }
+    // Where the current record begins in the file (its size first).
+    qint64 offset() const { return m_offset; }
+
+private:
+    bool have(qsizetype bytes);
+
+    const SpillFile *m_file;
+    qint64 m_next;
+    qint64 m_end;
+    QByteArray m_buffer;
+    qsizetype m_at = 0;
+    qsizetype m_filled = 0;
+    QByteArrayView m_record;
+    qint64 m_offset = 0;
+};
+
 // Reads the lines written between two offsets of a spill file, in order,
 // through a buffer of its own (a longer line widens it).
 class LineRecords

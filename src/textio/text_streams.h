@@ -46,6 +46,10 @@ public:
     TextOutput &operator=(const TextOutput &) = delete;
 
     void write(QStringView text);
+    // Bytes already in the form's encoding and line breaks, encoded by the
+    // caller (on threads of its own).
+    void writeEncoded(QByteArrayView bytes) { writeBytes(bytes); }
+    const OutputForm &form() const { return m_form; }
     // The style of the line breaks written from here on: for a result that
     // holds none before its final one, whose style shows only at the end.
     void setLineBreaks(LineBreakStyle lineBreaks) { m_form.lineBreaks = lineBreaks; }

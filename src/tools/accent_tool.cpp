@@ -3,10 +3,12 @@
 #include "common/failure.h"
 #include "common/folder_removal.h"
 #include "common/process_runner.h"
+#include "common/temporary_folder.h"
 #include "common/termination_signals.h"
 #include "common/text_files.h"
 #include "dediacrit/accent_removal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -89,7 +91,9 @@ void removeLetterAccents(ToolRun &run)
     // earlier run can be taken for this one's. Removed with its content
     // when the tool returns, also after failures, without following any
     // link the converter left there; what stays is told in one report.
-    QTemporaryDir exchangeFolder;
+    const QString program = QCoreApplication::applicationName();
+    QTemporaryDir exchangeFolder(temporaryFolder() + u'/' + (program.isEmpty() ? QStringLiteral("qt_temp") : program)
+                                 + QStringLiteral("-XXXXXX"));
     exchangeFolder.setAutoRemove(false);
     const auto removeExchangeFolder = qScopeGuard([&] {
         if (!exchangeFolder.isValid())
@@ -106,8 +110,8 @@ void removeLetterAccents(ToolRun &run)
 
     procedure.step(338, [&] {
         if (!exchangeFolder.isValid())
-            throw Failure(QStringLiteral("Cannot create a folder for the accent converter's files: %1")
-                              .arg(exchangeFolder.errorString()));
+            throw Failure(QStringLiteral("Cannot create a folder for the accent converter's files in \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(temporaryFolder()), exchangeFolder.errorString()));
         WriteTextFile(withLoneSurrogatesReplaced(run.host.inputText()), inputFile);
     });
     if (procedure.test(340, [&] { return !isOrdinaryFile(inputFile); }))

@@ -22,37 +22,42 @@ namespace lexiweave {
 
 namespace {
 
-constexpr qsizetype headUnits = 4;
+// As many units as one 64-bit head holds: four code units, eight bytes.
+template <typename Unit>
+constexpr qsizetype headUnits = qsizetype(sizeof(quint64) / sizeof(Unit));
 // Below this many lines to sort, or units to write, threads of their own
 // cost more than they save.
 constexpr qsizetype parallelFrom = 1 << 15;
 constexpr qsizetype parallelUnits = 1 << 20;
 
-// The four units from `depth` on; missing units count as 0.
-quint64 headAt(const SortLine &line, qsizetype depth)
+// The head's units from `depth` on; missing units count as 0.
+template <typename Unit>
+quint64 headAt(const LineOf<Unit> &line, qsizetype depth)
 {
     quint64 head = 0;
-    for (qsizetype i = depth; i < depth + headUnits; ++i)
-        head = head << 16 | (i < line.size ? line.begin[i] : 0);
+    for (qsizetype i = depth; i < depth + headUnits<Unit>; ++i)
+        head = head << (8 * sizeof(Unit)) | (i < line.size ? line.begin[i] : 0);
     return head;
 }
 
-void setHeadsAt(SortLine *first, SortLine *last, qsizetype depth)
+template <typename Unit>
+void setHeadsAt(LineOf<Unit> *first, LineOf<Unit> *last, qsizetype depth)
 {
-    for (SortLine *line = first; line != last; ++line)
+    for (LineOf<Unit> *line = first; line != last; ++line)
         line->head = headAt(*line, depth);
 }
 
 // Where two lines that agree before `depth` part: the first unit that
 // differs, or the end of the shorter one. Whole blocks go through memcmp,
 // which the C library vectorises; only the block that differs is searched.
-qsizetype partingAt(const SortLine &left, const SortLine &right, qsizetype depth)
+template <typename Unit>
+qsizetype partingAt(const LineOf<Unit> &left, const LineOf<Unit> &right, qsizetype depth)
 {
-    constexpr qsizetype blockUnits = 32;
+    constexpr qsizetype blockUnits = 64 / qsizetype(sizeof(Unit)); // 64 bytes a block
     const qsizetype size = std::min(left.size, right.size);
     qsizetype at = depth;
     while (at + blockUnits <= size
-           && std::memcmp(left.begin + at, right.begin + at, blockUnits * sizeof(char16_t)) == 0)
+           && std::memcmp(left.begin + at, right.begin + at, blockUnits * sizeof(Unit)) == 0)
         at += blockUnits;
     while (at < size && left.begin[at] == right.begin[at])
         ++at;
@@ -61,9 +66,10 @@ qsizetype partingAt(const SortLine &left, const SortLine &right, qsizetype depth
 
 // Equal lines all read the first one's text, so that writing them out
 // reads one place in memory instead of many.
-void shareText(SortLine *first, SortLine *last)
+template <typename Unit>
+void shareText(LineOf<Unit> *first, LineOf<Unit> *last)
 {
-    for (SortLine *line = first + 1; line < last; ++line)
+    for (LineOf<Unit> *line = first + 1; line < last; ++line)
         line->begin = first->begin;
 }
 
@@ -71,45 +77,50 @@ void shareText(SortLine *first, SortLine *last)
 // line really has, so that a line ending there (its missing units read as 0)
 // comes before the lines it begins. Lines that agree here and go on are
 // sorted further at the next depth.
+template <typename Unit>
 struct Key
 {
     qsizetype depth;
 
-    qsizetype unitsHere(const SortLine &line) const { return std::min(line.size, depth + headUnits); }
-    bool operator()(const SortLine &left, const SortLine &right) const
+    qsizetype unitsHere(const LineOf<Unit> &line) const { return std::min(line.size, depth + headUnits<Unit>); }
+    bool operator()(const LineOf<Unit> &left, const LineOf<Unit> &right) const
     {
         if (left.head != right.head)
             return left.head < right.head;
         return unitsHere(left) < unitsHere(right);
     }
-    bool goesOn(const SortLine &line) const { return line.size > depth + headUnits; }
+    bool goesOn(const LineOf<Unit> &line) const { return line.size > depth + headUnits<Unit>; }
 };
 
+template <typename Unit>
 struct Range
 {
-    SortLine *first;
-    SortLine *last;
+    LineOf<Unit> *first;
+    LineOf<Unit> *last;
     qsizetype depth;
 };
 
-using Pending = std::vector<Range>;
+template <typename Unit>
+using Pending = std::vector<Range<Unit>>;
 
 // One round by the heads at the range's depth; the runs that agree there and
 // go on are left for the next depth.
-void sortByHeads(const Range &range, Pending &pending)
+template <typename Unit>
+void sortByHeads(const Range<Unit> &range, Pending<Unit> &pending)
 {
+    using Line = LineOf<Unit>;
     const auto [first, last, depth] = range;
-    const Key key{depth};
+    const Key<Unit> key{depth};
     std::sort(first, last, key);
-    for (SortLine *run = first; run != last;) {
-        SortLine *runEnd = std::find_if(run + 1, last, [&](const SortLine &line) { return key(*run, line); });
+    for (Line *run = first; run != last;) {
+        Line *runEnd = std::find_if(run + 1, last, [&](const Line &line) { return key(*run, line); });
         // Within a run the lines that go on are its last ones; those that
         // end here are equal.
-        SortLine *goOn = std::find_if(run, runEnd, [&](const SortLine &line) { return key.goesOn(line); });
+        Line *goOn = std::find_if(run, runEnd, [&](const Line &line) { return key.goesOn(line); });
         shareText(run, goOn);
         if (runEnd - goOn > 1) {
-            setHeadsAt(goOn, runEnd, depth + headUnits);
-            pending.push_back({goOn, runEnd, depth + headUnits});
+            setHeadsAt(goOn, runEnd, depth + headUnits<Unit>);
+            pending.push_back({goOn, runEnd, depth + headUnits<Unit>});
         }
         run = runEnd;
     }
@@ -120,22 +131,24 @@ void sortByHeads(const Range &range, Pending &pending)
 // parts from it later; a line after it comes after them. So the lines are
 // ordered by side and by where they part, the equal ones between, and the
 // lines of one side that part at the same place go on from there together.
-void sortAroundMiddle(const Range &range, Pending &pending)
+template <typename Unit>
+void sortAroundMiddle(const Range<Unit> &range, Pending<Unit> &pending)
 {
+    using Line = LineOf<Unit>;
     const auto [first, last, depth] = range;
-    const SortLine middle = first[(last - first) / 2];
+    const Line middle = first[(last - first) / 2];
     // The side and the place packed in the head: before, equal, after.
     constexpr quint64 equal = quint64(1) << 62;
-    for (SortLine *line = first; line != last; ++line) {
+    for (Line *line = first; line != last; ++line) {
         const qsizetype at = partingAt(*line, middle, depth);
         const bool before = at < middle.size && (at == line->size || line->begin[at] < middle.begin[at]);
         const bool after = at < line->size && (at == middle.size || line->begin[at] > middle.begin[at]);
         line->head = before ? quint64(at) : after ? 3 * equal - quint64(at) : equal;
     }
-    std::sort(first, last, [](const SortLine &left, const SortLine &right) { return left.head < right.head; });
-    for (SortLine *run = first; run != last;) {
+    std::sort(first, last, [](const Line &left, const Line &right) { return left.head < right.head; });
+    for (Line *run = first; run != last;) {
         const quint64 place = run->head;
-        SortLine *runEnd = std::find_if(run + 1, last, [&](const SortLine &line) { return line.head != place; });
+        Line *runEnd = std::find_if(run + 1, last, [&](const Line &line) { return line.head != place; });
         if (place == equal) {
             shareText(run, runEnd);
         } else if (runEnd - run > 1) {
@@ -147,10 +160,11 @@ void sortAroundMiddle(const Range &range, Pending &pending)
     }
 }
 
-bool agreeOnHeads(const Range &range)
+template <typename Unit>
+bool agreeOnHeads(const Range<Unit> &range)
 {
-    const Key key{range.depth};
-    return std::all_of(range.first + 1, range.last, [&](const SortLine &line) {
+    const Key<Unit> key{range.depth};
+    return std::all_of(range.first + 1, range.last, [&](const LineOf<Unit> &line) {
         return line.head == range.first->head && key.unitsHere(line) == key.unitsHere(*range.first);
     });
 }
@@ -158,13 +172,14 @@ bool agreeOnHeads(const Range &range)
 // Sorts lines whose heads hold their units at `depth` and that agree on
 // everything before it. The runs still to sort are kept on a list, not the
 // call stack: deep runs would otherwise nest deeply.
-void sortFrom(Range range)
+template <typename Unit>
+void sortFrom(Range<Unit> range)
 {
     if (range.last - range.first < 2)
         return;
-    Pending pending{range};
+    Pending<Unit> pending{range};
     while (!pending.empty()) {
-        const Range next = pending.back();
+        const Range<Unit> next = pending.back();
         pending.pop_back();
         if (agreeOnHeads(next))
             sortAroundMiddle(next, pending);
@@ -187,6 +202,19 @@ std::vector<SortLine> sortLinesOf(QStringView text)
     return lines;
 }
 
+void placeByteLines(std::vector<ByteLine> &lines, const uchar *text)
+{
+    const int parts = qsizetype(lines.size()) >= parallelFrom ? workThreads() : 1;
+    runAtOnce(size_t(parts), [&](std::size_t part) {
+        ByteLine *const last = lines.data() + lines.size() / size_t(parts) * (part + 1);
+        ByteLine *line = lines.data() + lines.size() / size_t(parts) * part;
+        for (; line != (part + 1 == size_t(parts) ? lines.data() + lines.size() : last); ++line) {
+            line->begin = text + line->head;
+            line->head = headAt(*line, 0);
+        }
+    });
+}
+
 bool sortsBefore(QStringView left, QStringView right)
 {
     // char16_t compares as an unsigned number: code-unit order, as above.
@@ -199,23 +227,25 @@ namespace {
 // Sorts the lines on up to `threads` threads: split around a middle line
 // into what sorts before it, what equals it at the first depth and what
 // sorts after it, the outer parts each on half of the threads.
-void sortSplitting(SortLine *first, SortLine *last, int threads)
+template <typename Unit>
+void sortSplitting(LineOf<Unit> *first, LineOf<Unit> *last, int threads)
 {
+    using Line = LineOf<Unit>;
     if (threads < 2 || last - first < parallelFrom) {
-        sortFrom({first, last, 0});
+        sortFrom(Range<Unit>{first, last, 0});
         return;
     }
-    const Key key{0};
-    SortLine *middle = first + (last - first) / 2;
+    const Key<Unit> key{0};
+    Line *middle = first + (last - first) / 2;
     std::nth_element(first, middle, last, key);
-    const SortLine pivot = *middle;
-    SortLine *equalFirst = std::partition(first, middle, [&](const SortLine &line) { return key(line, pivot); });
-    SortLine *equalLast = std::partition(middle, last, [&](const SortLine &line) { return !key(pivot, line); });
+    const Line pivot = *middle;
+    Line *equalFirst = std::partition(first, middle, [&](const Line &line) { return key(line, pivot); });
+    Line *equalLast = std::partition(middle, last, [&](const Line &line) { return !key(pivot, line); });
     const int after = threads / 2;
     runSideBySide([&] { sortSplitting(equalLast, last, after); },
                   [&] {
                       sortSplitting(first, equalFirst, threads - after);
-                      sortFrom({equalFirst, equalLast, 0});
+                      sortFrom(Range<Unit>{equalFirst, equalLast, 0});
                   });
 }
 
@@ -225,6 +255,11 @@ void sortInCodeUnitOrder(std::vector<SortLine> &lines)
 {
     // Equal lines are identical, so any correct sort gives the one possible
     // order, stable or not.
+    sortSplitting(lines.data(), lines.data() + lines.size(), workThreads());
+}
+
+void sortInByteOrder(std::vector<ByteLine> &lines)
+{
     sortSplitting(lines.data(), lines.data() + lines.size(), workThreads());
 }
 

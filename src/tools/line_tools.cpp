@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 namespace lexiweave {
 
@@ -71,13 +72,25 @@ void removeDuplicateLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     SeenLines seen;
-    procedure.step(296, [&] { seen.clear(); });
+    std::vector<QStringView> members; // in the order of first addition
+    procedure.step(296, [&] {
+        seen.clear();
+        members.clear();
+    });
     const InputText input = readInputText(run, 298, 0);
+    const QStringView text = input.text;
     for (QStringView line : input.lines()) {
-        if (procedure.test(302, [&] { return !seen.contains(line); }))
-            procedure.step(304, [&] { seen.add(line); });
+        if (procedure.test(302, [&] { return !seen.contains(text, line); })) {
+            procedure.step(304, [&] {
+                // Room first: a failure leaves the line out of both.
+                if (members.size() == members.capacity())
+                    members.reserve(2 * members.size() + 16);
+                if (seen.add(text, line, line.utf16() - text.utf16()))
+                    members.push_back(line);
+            });
+        }
     }
-    for (QStringView member : seen.members())
+    for (QStringView member : members)
         appendPiece(run, member, {310, 312, 314});
 }
 

@@ -30,6 +30,8 @@ private slots:
     void informationThatCannotBeWritten_data();
     void informationThatCannotBeWritten();
     void unreadableFileSaysPermissionDenied();
+    void temporaryFolderThatIsNone_data();
+    void temporaryFolderThatIsNone();
 
 private:
     QString file(const QString &name) const { return m_folder->filePath(name); }
@@ -91,10 +93,10 @@ void CliFailuresTest::outOfMemory_data()
         << "seq 1 15000000 > in.txt; LEXIWEAVE_CLI_BLOCK_BYTES=0 prlimit --as=300000000 \"$CLI\" count in.txt -o out.txt"
         << QByteArray("lexiweave-cli: count: out of memory\n");
     QTest::newRow("in the middle of a tool")
-        << "seq -f 'line %08g of the test file' 1 1500000 > in.txt; prlimit --as=400000000 \"$CLI\" sort --memory 4G in.txt -o out.txt"
+        << "seq -f 'line %08g of the test file' 1 4000000 > in.txt; prlimit --as=400000000 \"$CLI\" sort --memory 4G in.txt -o out.txt"
         << QByteArray("lexiweave-cli: sort: out of memory\n");
     QTest::newRow("in the duplicate set")
-        << "seq 1 3000000 > in.txt; prlimit --as=450000000 \"$CLI\" dedupe --memory 4G in.txt -o out.txt"
+        << "seq 1 9000000 > in.txt; prlimit --as=450000000 \"$CLI\" dedupe --memory 4G in.txt -o out.txt"
         << QByteArray("lexiweave-cli: dedupe: out of memory\n");
 }
 
@@ -226,6 +228,47 @@ void CliFailuresTest::unreadableFileSaysPermissionDenied()
                                  + QStringLiteral("\"$CLI\" sort locked/f.txt; echo $?; chmod 700 locked"));
     QCOMPARE(result.err, QByteArray("lexiweave-cli: locked/f.txt: Permission denied\n"));
     QCOMPARE(result.out, QByteArray("1\n"));
+}
+
+// A TMPDIR that names no folder is where temporary files cannot be made: the
+// run fails and names it, and nothing is written anywhere else (the root,
+// above all, which "" + "/name" names).
+void CliFailuresTest::temporaryFolderThatIsNone_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("temporary"); // in the test's folder
+    QTest::addColumn<QString>("expectedErr"); // %1: TMPDIR
+
+    const QString spill = QStringLiteral("lexiweave-cli: %2: cannot make a temporary file in \"%1\": %3\n");
+    const QString exchange =
+        QStringLiteral("lexiweave-cli: remove-accents: line 338 of Lexiweave2021/08/31.Form1.PushButton2_Click: Cannot "
+                       "create a folder for the accent converter's files in \"%1\": %2\n");
+    for (const char *tool : {"sort", "dedupe"}) {
+        QTest::addRow("%s: missing", tool) << QStringLiteral("\"$CLI\" %1 --memory 1K in.txt -o out.txt").arg(tool)
+                                           << "missing" << spill.arg(QStringLiteral("%1"), tool, "No such file or directory");
+        QTest::addRow("%s: a file", tool) << QStringLiteral("\"$CLI\" %1 --memory 1K in.txt -o out.txt").arg(tool)
+                                          << "in.txt" << spill.arg(QStringLiteral("%1"), tool, "Not a directory");
+    }
+    QTest::newRow("remove-accents: missing") << "\"$CLI\" remove-accents --exact in.txt -o out.txt"
+                                             << "missing" << exchange.arg(QStringLiteral("%1"), "No such file or directory");
+}
+
+void CliFailuresTest::temporaryFolderThatIsNone()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, temporary);
+    QFETCH(QString, expectedErr);
+
+    const QStringList rootBefore = QDir::root().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(script(QStringLiteral("seq 1 3000 > in.txt; printf old > out.txt")).exitCode, 0);
+    const QString folder = file(temporary);
+    const CliRun run = script(QStringLiteral("TMPDIR='%1' %2").arg(folder, command));
+    QCOMPARE(QString::fromUtf8(run.err), expectedErr.arg(folder));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(contentOf(QStringLiteral("out.txt")), QByteArray("old"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"in.txt", "out.txt"}));
+    QCOMPARE(QDir::root().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), rootBefore);
 }
 
 QTEST_GUILESS_MAIN(CliFailuresTest)

@@ -27,6 +27,8 @@ private slots:
     void dedupeKeepsFirstOccurrences();
     void failureLeavesNothing_data();
     void failureLeavesNothing();
+    void moreFilesThanOpenFiles_data();
+    void moreFilesThanOpenFiles();
     void fullTemporaryDisk_data();
     void fullTemporaryDisk();
     void terminationSignalLeavesNothing();
@@ -218,6 +220,39 @@ void CliSpillTest::failureLeavesNothing()
                                QStringLiteral("-o"), file(QStringLiteral("folder"))});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith("lexiweave-cli: " + file(QStringLiteral("folder")).toUtf8() + ": Is a directory\n"), run.err.constData());
+    QCOMPARE(leftInTemporaryFolder(), QStringList());
+}
+
+// More FILEs than the process may hold open at once: the spill path opens
+// each when its turn comes, so the budget holds whatever their number.
+// That a run spills shows where temporary files cannot be made: it fails.
+void CliSpillTest::moreFilesThanOpenFiles_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("sort") << "sort";
+    QTest::newRow("dedupe") << "dedupe";
+}
+
+void CliSpillTest::moreFilesThanOpenFiles()
+{
+    QFETCH(QString, tool);
+
+    const QByteArray text = mixedLines("\n", true);
+    const QList<QByteArray> lines = text.split('\n');
+    for (int i = 0; i < 300; ++i)
+        writeFile(QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0')), lines.mid(i * 10, 10).join('\n') + '\n');
+    const CliRun inMemory = runCliScript(QStringLiteral("\"$CLI\" %1 f*.txt").arg(tool), m_folder->path());
+    QCOMPARE(inMemory.exitCode, 0);
+    const CliRun spilled =
+        runCliScript(QStringLiteral("ulimit -n 64 && \"$CLI\" %1 --memory 1K f*.txt").arg(tool), m_folder->path());
+    QCOMPARE(spilled.err, QByteArray());
+    QCOMPARE(spilled.exitCode, 0);
+    QVERIFY(spilled.out == inMemory.out);
+    const CliRun noTemporaryFolder = runCliScript(
+        QStringLiteral("ulimit -n 64 && TMPDIR=\"$PWD/missing\" \"$CLI\" %1 --memory 1K f*.txt").arg(tool),
+        m_folder->path());
+    QCOMPARE(noTemporaryFolder.exitCode, 1);
+    QVERIFY2(noTemporaryFolder.err.contains("cannot make a temporary file in"), noTemporaryFolder.err.constData());
     QCOMPARE(leftInTemporaryFolder(), QStringList());
 }
 

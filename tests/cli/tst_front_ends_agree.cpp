@@ -20,6 +20,8 @@ class FrontEndsAgreeTest : public QObject
 private slots:
     void sameResults_data();
     void sameResults();
+    void largeSortAndDedupe_data();
+    void largeSortAndDedupe();
 };
 
 void FrontEndsAgreeTest::sameResults_data()
@@ -93,6 +95,96 @@ void FrontEndsAgreeTest::sameResults()
         return; // answers the window takes as given, and the command line refuses up front
     QCOMPARE(unix.out, window.results.isEmpty() ? QByteArray() : window.results.toUtf8() + "\r\n");
     QCOMPARE(unix.exitCode, windowSucceeded ? 0 : 1);
+}
+
+// sort and dedupe write a large result in pieces, straight from the lines of
+// the text: cut between lines, inside a line longer than a piece (never
+// between the halves of a surrogate pair), and each encoded on its own
+// thread. sort holds a file's text as compact bytes, and beyond its budget
+// merges its runs in pieces, by ranges of lines that begin alike. Whatever
+// the cuts, the bytes are the window's result's: from a pipe and from a
+// file, as UTF-8 with LF breaks, and in a UTF-16 file replaced in place
+// (which alone can hold a lone surrogate).
+void FrontEndsAgreeTest::largeSortAndDedupe_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("utf16Only");
+
+    const QStringList kinds = {
+        QStringLiteral("same"), QString(), QStringLiteral("\U0001F600 %1"), QStringLiteral("\uE000 %1"),
+        QStringLiteral("shared beginning %1"), QStringLiteral("   "), QStringLiteral("Ärger %1"),
+        QStringLiteral("\uD55C\uAE00 %1"), // Korean: three bytes each that begin with 0xED, no surrogates
+    };
+    QStringList many;
+    for (int i = 0; i < 60000; ++i) {
+        const QString kind = kinds[(i * 7 + i / 5) % kinds.size()];
+        many.append(kind.contains(u"%1") ? kind.arg((i * 37) % 5003) : kind);
+    }
+    // Long lines with a surrogate pair across every cut of a piece.
+    QString pairs;
+    while (pairs.size() < 600000)
+        pairs += QString(65535, u'p') + QStringLiteral("\U0001F600");
+    const QString longLines = QStringList{pairs, QStringLiteral("short"), pairs + u'x', QString(300000, u'a'),
+                                          pairs, QString(), QStringLiteral("\U0001F600")}.join(QStringLiteral("\r\n"));
+    QStringList lone = many.mid(0, 5000);
+    for (qsizetype i = 0; i < lone.size(); i += 7)
+        lone[i] += i % 2 ? QChar(0xD83D) : QChar(0xDE00);
+    for (const char *tool : {"Sort Text Lines", "Remove Duplicate Lines"}) {
+        QTest::addRow("%s: many lines", tool) << tool << many.join(QStringLiteral("\r\n")) << false;
+        QTest::addRow("%s: an empty first line", tool) << tool << QStringLiteral("\r\n") + many.join(QStringLiteral("\r\n"))
+                                                        << false;
+        QTest::addRow("%s: long lines", tool) << tool << longLines << false;
+        QTest::addRow("%s: lone surrogates", tool) << tool << lone.join(QStringLiteral("\r\n")) << true;
+    }
+}
+
+void FrontEndsAgreeTest::largeSortAndDedupe()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, input);
+    QFETCH(bool, utf16Only);
+
+    const ScriptedHost window = runTool(tool, input, {}, {}, programFolder());
+    QVERIFY(window.reports.isEmpty());
+    const QString name = tool.startsWith(u'S') ? QStringLiteral("sort") : QStringLiteral("dedupe");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto write = [](const QString &file, const QByteArray &bytes) {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    const auto contentOf = [](const QString &file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
+    };
+    if (!utf16Only) {
+        const auto withLf = [](QString text) {
+            return text.append(QStringLiteral("\r\n")).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8();
+        };
+        const QByteArray expected = withLf(window.results);
+        const CliRun piped = runCli({name}, withLf(input));
+        QCOMPARE(piped.exitCode, 0);
+        QVERIFY(piped.out == expected);
+        const QString utf8 = folder.filePath(QStringLiteral("utf-8.txt"));
+        QVERIFY(write(utf8, withLf(input)));
+        for (const QString &memory : {QStringLiteral("1G"), QStringLiteral("64K")}) {
+            const CliRun fromFile = runCli({name, QStringLiteral("--memory"), memory, utf8});
+            QCOMPARE(fromFile.exitCode, 0);
+            QVERIFY2(fromFile.out == expected, qPrintable(memory));
+        }
+    }
+    const auto utf16 = [](const QString &text) {
+        QByteArray bytes("\xFF\xFE");
+        bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        return bytes;
+    };
+    for (const QString &memory : {QStringLiteral("1G"), QStringLiteral("64K")}) {
+        const QString file = folder.filePath(QStringLiteral("utf-16.txt"));
+        QVERIFY(write(file, utf16(input + QStringLiteral("\r\n"))));
+        QCOMPARE(runCli({name, QStringLiteral("--memory"), memory, QStringLiteral("--in-place"), file}).exitCode, 0);
+        QVERIFY2(contentOf(file) == utf16(window.results + QStringLiteral("\r\n")), qPrintable(memory));
+    }
 }
 
 QTEST_GUILESS_MAIN(FrontEndsAgreeTest)

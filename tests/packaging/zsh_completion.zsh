@@ -10,10 +10,19 @@ zpty -w z 'PROMPT=; RPROMPT=; unsetopt zle_bracketed_paste'
 zpty -w z 'compadd () { local -a hits; builtin compadd -O hits "$@"; (( $#hits )) && print -r -- "<""<${(j:|:)hits}>"">"; builtin compadd "$@" }'
 zpty -w z 'zstyle ":completion:*" menu no'
 zpty -w z "$2"$'\t'
+# Read until the shell has said nothing for three seconds: a loaded
+# machine may take a while to start the completion system.
 local line
 local -a got
-while zpty -r -t z line 2>/dev/null || { sleep 0.2; zpty -r -t z line; }; do
-  [[ $line == *'<<'*'>>'* ]] && got+=("${${line#*<<}%%>>*}")
+local -i quiet=0
+while (( quiet < 15 )); do
+  if zpty -r -t z line 2>/dev/null; then
+    quiet=0
+    [[ $line == *'<<'*'>>'* ]] && got+=("${${line#*<<}%%>>*}")
+  else
+    (( quiet++ ))
+    sleep 0.2
+  fi
 done
 print -r -- "${(j:|:)got}"
 zpty -d z
