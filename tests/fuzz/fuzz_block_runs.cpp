@@ -101,12 +101,16 @@ bool startsWithUtf16Mark(const QByteArray &text)
     return text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF");
 }
 
-// The lines of what a run said, apart from the notices of FILEs read as Windows-1252.
+// The lines of what a run said, apart from the notices of FILEs that are
+// not UTF-8 (read as Windows-1252, or with stray bytes kept).
 std::pair<QList<QByteArray>, QList<QByteArray>> messagesAndNotices(const QByteArray &errors)
 {
     std::pair<QList<QByteArray>, QList<QByteArray>> split;
-    for (const QByteArray &line : errors.split('\n'))
-        (line.contains(": read as Windows-1252: ") ? split.second : split.first).append(line);
+    for (const QByteArray &line : errors.split('\n')) {
+        const bool notice = line.contains(": read as Windows-1252: ")
+            || line.contains(" is not UTF-8: it and any like it are kept as they are");
+        (notice ? split.second : split.first).append(line);
+    }
     return split;
 }
 
