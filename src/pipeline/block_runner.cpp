@@ -39,6 +39,7 @@ public:
     BlockHost(const RunRequest &request, QString block)
         : FilterHost(*request.tool, std::move(block), request.answers, QString(), {false, request.debug, QString()})
     {
+        setFlags(request.flags);
     }
     bool inputIsEmpty() const override { return false; }
 };
@@ -97,7 +98,7 @@ public:
         // that no text is worked on again and again.
         if (m_heldIsCut && m_held->size() < m_heldRunsFrom)
             return true;
-        return runHeld();
+        return runHeld(m_heldIsCut ? TextSoFar::InputEnd::InsideALine : TextSoFar::InputEnd::WithALine);
     }
 
     // After the last block (or a failure): the final break, the output put
@@ -106,7 +107,7 @@ public:
     {
         m_heldIsCut = false; // the end of the input ends its line
         if (succeeded && m_held && !(!m_ranAny && m_held->isEmpty()))
-            succeeded = runHeld();
+            succeeded = runHeld(TextSoFar::InputEnd::WithTheText);
         if (m_joining == BlockJoining::ByNothing && m_wroteText) {
             stream().setLineBreaks(outputBreaks());
             stream().write(crlf);
@@ -140,13 +141,13 @@ private:
         return *m_stream;
     }
 
-    bool runHeld()
+    bool runHeld(TextSoFar::InputEnd inputEnds)
     {
         QString block = *std::exchange(m_held, std::nullopt);
         m_ranAny = true;
         if (m_joining == BlockJoining::CarriedOn || m_joining == BlockJoining::Summed) {
             const bool resultsBefore = m_soFar.hasResults;
-            m_soFar.inputEndsInsideALine = m_heldIsCut;
+            m_soFar.inputEnds = inputEnds;
             const BlockResult result = runOnBlock(m_request, block, m_soFar);
             if (m_joining == BlockJoining::CarriedOn)
                 writeCarriedOn(result.text, resultsBefore);
@@ -156,7 +157,7 @@ private:
             return !result.failed;
         }
         TextSoFar alone;
-        alone.inputEndsInsideALine = m_heldIsCut;
+        alone.inputEnds = inputEnds;
         const BlockResult result = runOnBlock(m_request, block, alone);
         // The pieces before what was left are whole: lines of their own (an
         // empty result may be one empty piece); a result joined by nothing is
@@ -167,14 +168,14 @@ private:
         return !result.failed;
     }
 
-    // What the tool left at the end of a block cut inside a line goes in
-    // front of the next block; a line left in progress with nothing held
-    // still has its end, with the next block or the input's end, run.
+    // What the tool left at the end of a block goes in front of the next
+    // block; a last line left unsettled with nothing held still has its
+    // end, with the next block or the input's end, run.
     void holdWhatWasLeft(QString block, TextSoFar &soFar)
     {
         const qsizetype left = std::exchange(soFar.unitsLeft, 0);
         m_heldRunsFrom = 2 * left;
-        if (left > 0 || soFar.inputEndsInsideALine)
+        if (left > 0 || std::exchange(soFar.lastLineUnsettled, false))
             m_held = left == block.size() ? std::move(block) : block.last(left);
     }
 

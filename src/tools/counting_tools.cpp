@@ -1,6 +1,7 @@
 #include "tools/counting_tools.h"
 
 #include "common/failure.h"
+#include "tools/csv_records.h"
 #include "tools/letter_case.h"
 #include "tools/line_rules.h"
 #include "tools/tool_options.h"
@@ -151,22 +152,11 @@ struct LineInProgress
 
 } // namespace
 
-void extractDelimitedColumn(ToolRun &run)
+// The column at `position` of each line of the input, cut at every
+// occurrence of the delimiter.
+static void extractPlainColumn(ToolRun &run, const InputText &input, const QString &delimiter, qint32 position)
 {
     Procedure &procedure = run.procedure;
-    const QString delimiter =
-        askOneLine(run, 218,
-                   {delimiterOption.name, QStringLiteral("Extract a specific column of this text from each line:"),
-                    QStringLiteral("Extract text")});
-    // A failed conversion is reported and leaves the first column.
-    qint32 position = 0;
-    procedure.step(220, [&] {
-        position = convertToWholeNumber(run.host.answer(
-            {columnOption.name,
-             QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
-             QStringLiteral("Column number.")}));
-    });
-    const InputText input = readInputText(run, 222, 0);
     const TextSearch search(delimiter);
     const QStringView text = input.text;
     TextSearch::InText delimiters(search, text);
@@ -174,7 +164,7 @@ void extractDelimitedColumn(ToolRun &run)
     // The input may go on with a line cut before it, and end inside one.
     LineInProgress &inProgress = carriedState<LineInProgress>(run);
     LineInProgress going = std::exchange(inProgress, {});
-    const bool endsInsideALine = run.soFar.inputEndsInsideALine;
+    const bool endsInsideALine = run.soFar.inputEndsInsideALine();
     for (QStringView line : input.lines()) {
         const qsizetype lineStart = line.utf16() - text.utf16();
         const qsizetype lineEnd = lineStart + line.size();
@@ -211,6 +201,46 @@ void extractDelimitedColumn(ToolRun &run)
             inProgress = {true, reached.column, true};
     }
     run.soFar.lines = lineNumber;
+    run.soFar.lastLineUnsettled = inProgress.goesOn;
+}
+
+// The same with the lines read as CSV records: each record's field at
+// `position`, as a one-column CSV.
+static void extractCsvColumn(ToolRun &run, const InputText &input, const QString &delimiter, qint32 position)
+{
+    if (!input.read)
+        return;
+    readCsvRecords(run, input.text, delimiter, position, [&](const CsvRecord &record) {
+        if (!run.procedure.step(222, [&] {
+                if (!record.hasField)
+                    throw missingColumn(record.firstLine, position);
+            }))
+            return false;
+        appendPiece(run, csvField(record.field, delimiter), {222, 222, 222});
+        return true;
+    });
+}
+
+void extractDelimitedColumn(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    const QString delimiter =
+        askOneLine(run, 218,
+                   {delimiterOption.name, QStringLiteral("Extract a specific column of this text from each line:"),
+                    QStringLiteral("Extract text")});
+    // A failed conversion is reported and leaves the first column.
+    qint32 position = 0;
+    procedure.step(220, [&] {
+        position = convertToWholeNumber(run.host.answer(
+            {columnOption.name,
+             QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
+             QStringLiteral("Column number.")}));
+    });
+    const InputText input = readInputText(run, 222, 0);
+    if (run.host.hasOption(csvOption.name))
+        extractCsvColumn(run, input, delimiter, position);
+    else
+        extractPlainColumn(run, input, delimiter, position);
 }
 
 void convertLetterCase(ToolRun &run)

@@ -131,7 +131,7 @@ void addLineBreaksEveryCount(ToolRun &run)
         const qsizetype end = pieceEnd(input, start, count, kernels);
         // The last piece of a line cut into pieces may grow with the next
         // one: the count starts afresh from its start there.
-        if (end == input.size() && run.soFar.inputEndsInsideALine) {
+        if (end == input.size() && run.soFar.inputEndsInsideALine()) {
             run.soFar.unitsLeft = end - start;
             break;
         }

@@ -48,6 +48,10 @@ public:
     virtual void showErrorReport(const ErrorReport &report) = 0;
     // The answer exactly as given; the empty text for Cancel or no answer.
     virtual QString answer(const Question &question) = 0;
+    // Whether an option of the front end's own that changes a tool's rules
+    // is given (the command line's --csv); the window has none, and asks
+    // nothing for it.
+    virtual bool hasOption(QStringView) const { return false; }
     // The second text of the two-text tools, asked for under `title`: its
     // line breaks as CR LF, the empty text for Cancel.
     virtual QString secondText(const QString &title) = 0;
