@@ -1,6 +1,6 @@
 // Block runs against the whole-text run, in this process: a tool that the
-// catalogue's traits let run in blocks, the answers to its options, the
-// output's line breaks, a text (one FILE or two, the last perhaps from a
+// catalogue's traits let run in blocks, the answers to its options, its
+// flags, the output's line breaks, a text (one FILE or two, the last perhaps from a
 // pipe written in two pieces) and a block size, all drawn from the input.
 // Both runs' exit status, output file and messages must be the same (a
 // failed block run need not tell of FILEs it never read).
@@ -40,6 +40,7 @@ enum Flags : uint8_t {
     LineBreaksLf = 4,    // --line-breaks lf
     LineBreaksCrLf = 8,  // --line-breaks crlf (with lf: neither)
     Debug = 16,          // --debug
+    ToolFlags = 32,      // the tool's own flags (column --csv)
 };
 
 std::vector<const CatalogueEntry *> blockTools()
@@ -162,6 +163,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         arguments.append("--line-breaks=crlf");
     if (*flags & Debug)
         arguments.append("--debug");
+    if (*flags & ToolFlags) {
+        for (const ToolOption &flag : tool.options.flags)
+            arguments.append("--" + flag.name.toUtf8());
+    }
     std::optional<RunRequest> request = requestOf(arguments);
     const QByteArray text = drawn.rest();
     if (!request || text.size() > largestText)
