@@ -47,14 +47,19 @@ QString toolSection(const CatalogueEntry &tool)
         synopsis.last() += QStringLiteral(" \\-\\-%1 ").arg(roff(option.name));
         synopsis << roff(option.valueName) << QString();
     }
+    for (const ToolOption &flag : tool.options.flags)
+        synopsis.last() += QStringLiteral(" [\\-\\-%1]").arg(roff(flag.name));
+    if (synopsis.size() > 1 && synopsis.last().isEmpty())
+        synopsis.removeLast();
     QString heading = synopsis.size() == 1 ? QStringLiteral(".B ") + synopsis.first() : QStringLiteral(".BI");
     if (synopsis.size() > 1) {
-        synopsis.removeLast();
         for (const QString &part : synopsis)
             heading += QStringLiteral(" \"") + part + u'"';
     }
-    QString section = QStringLiteral(".TP\n") + heading + u'\n' + roff(tool.name) + QStringLiteral(".\n") + roff(toolDoes(tool))
-        + QStringLiteral("\n.IP\nExample:\n");
+    QString section = QStringLiteral(".TP\n") + heading + u'\n' + roff(tool.name) + QStringLiteral(".\n") + roff(toolDoes(tool));
+    for (const ToolOption &flag : tool.options.flags)
+        section += QStringLiteral("\n.IP\n.B \\-\\-%1\n").arg(roff(flag.name)) + roff(flag.description);
+    section += QStringLiteral("\n.IP\nExample:\n");
     if (tool.asksForSecondText)
         section += exampleBlock(u"second.txt:", manual.example.secondText);
     return section + exampleBlock(u"input:", manual.example.before) + exampleBlock(u"call:", exampleCall(tool))

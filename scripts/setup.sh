@@ -19,6 +19,7 @@ test_packages=(
   cups cups-filters poppler-utils                         # the print test's private print server
   time icu-devtools                                       # bench/side_by_side.sh: /usr/bin/time, uconv
   mawk gawk                                               # bench/side_by_side.sh: the awk peers, each by name
+  python3                                                 # column --csv is checked against Python's csv module
   parallel                                                # the command line's test with GNU parallel --pipe
   zsh fish                                                # the completion tests drive each shell's own completion
   man-db groff-base                                       # the manual page test renders the page with warnings on

@@ -247,6 +247,7 @@ QString toolDescription(const CatalogueEntry &tool)
 QList<ToolOption> toolOptions(const CatalogueEntry &tool)
 {
     QList<ToolOption> options(tool.options.asked.begin(), tool.options.asked.end());
+    options.append(QList<ToolOption>(tool.options.flags.begin(), tool.options.flags.end()));
     if (tool.asksForSecondText)
         options.append(secondOption);
     if (tool.traits.runsConverter)
@@ -422,6 +423,18 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
             answer = choice->answer.toString();
         }
         request.answers.insert(option.name.toString(), answer);
+    }
+    for (const ToolOption &flag : tool.options.flags) {
+        if (isSet(flag))
+            request.flags.append(flag.name.toString());
+    }
+    // Quotes and line breaks are the records' own.
+    if (request.flags.contains(csvOption.name)) {
+        const QString delimiter = request.answers.value(delimiterOption.name.toString());
+        if (delimiter.contains(u'"') || delimiter.contains(u'\r') || delimiter.contains(u'\n'))
+            return usageError(QStringLiteral("%1 takes no %2 with a double quote or a line break")
+                                  .arg(spelled(csvOption), spelled(delimiterOption)),
+                              named);
     }
     if (isSet(secondOption))
         request.secondTextFile = value(secondOption);

@@ -33,44 +33,39 @@ LongLines longLinesOf(const CatalogueEntry &tool)
 
 // A block is never an empty input: an empty text there is one empty line,
 // which the tool works on as the window does on a line of a longer text.
-// The text before the block comes from the blocks before, and goes on to
-// the next.
 class BlockHost : public FilterHost
 {
 public:
-    BlockHost(const RunRequest &request, QString block, TextSoFar &soFar, bool endsInsideALine)
-        : FilterHost(*request.tool, std::move(block), request.answers, QString(),
-                          {false, request.debug, QString()}),
-          m_soFar(soFar), m_endsInsideALine(endsInsideALine)
+    BlockHost(const RunRequest &request, QString block)
+        : FilterHost(*request.tool, std::move(block), request.answers, QString(), {false, request.debug, QString()})
     {
+        setFlags(request.flags);
     }
     bool inputIsEmpty() const override { return false; }
-    TextSoFar textSoFar() const override { return m_soFar; }
-    void setTextSoFar(const TextSoFar &soFar) override { m_soFar = soFar; }
-    bool inputEndsInsideALine() const override { return m_endsInsideALine; }
-
-private:
-    TextSoFar &m_soFar;
-    bool m_endsInsideALine;
 };
 
 struct BlockResult
 {
     QString text;
+    qsizetype pieces = 0; // the tool's pieces of the result (RunOutcome::pieces)
     bool failed = false;
 };
 
 // The one call into the engine: the tool on one block, as on a whole text
-// that `soFar` comes before (or on a piece of one cut inside a line).
-BlockResult runOnBlock(const RunRequest &request, QString block, TextSoFar &soFar,
-                       bool endsInsideALine = false)
+// that `soFar` comes before (or on a piece of one cut inside a line); the
+// tool brings `soFar` up to the block's end.
+BlockResult runOnBlock(const RunRequest &request, QString block, TextSoFar &soFar)
 {
-    if (request.tool->traits.inProcess)
-        return {request.tool->traits.inProcess(std::move(block))};
-    BlockHost host(request, std::move(block), soFar, endsInsideALine);
+    if (request.tool->traits.inProcess) {
+        // The routine maps the block's lines to as many lines.
+        QString text = request.tool->traits.inProcess(std::move(block));
+        const qsizetype lines = lineCount(text);
+        return {std::move(text), lines};
+    }
+    BlockHost host(request, std::move(block));
     // Never refused: a block is not empty, and the tool is chosen.
-    const RunOutcome outcome = RunCommand().run(host, request.tool);
-    return {host.takeResults(), outcome.kind != RunOutcome::Kind::Done};
+    const RunOutcome outcome = RunCommand().run(host, request.tool, soFar);
+    return {host.takeResults(), outcome.pieces, outcome.kind != RunOutcome::Kind::Done};
 }
 
 // Runs the blocks in order and writes their results joined, as the run on
@@ -103,7 +98,7 @@ public:
         // that no text is worked on again and again.
         if (m_heldIsCut && m_held->size() < m_heldRunsFrom)
             return true;
-        return runHeld();
+        return runHeld(m_heldIsCut ? TextSoFar::InputEnd::InsideALine : TextSoFar::InputEnd::WithALine);
     }
 
     // After the last block (or a failure): the final break, the output put
@@ -112,7 +107,7 @@ public:
     {
         m_heldIsCut = false; // the end of the input ends its line
         if (succeeded && m_held && !(!m_ranAny && m_held->isEmpty()))
-            succeeded = runHeld();
+            succeeded = runHeld(TextSoFar::InputEnd::WithTheText);
         if (m_joining == BlockJoining::ByNothing && m_wroteText) {
             stream().setLineBreaks(outputBreaks());
             stream().write(crlf);
@@ -146,13 +141,14 @@ private:
         return *m_stream;
     }
 
-    bool runHeld()
+    bool runHeld(TextSoFar::InputEnd inputEnds)
     {
         QString block = *std::exchange(m_held, std::nullopt);
         m_ranAny = true;
         if (m_joining == BlockJoining::CarriedOn || m_joining == BlockJoining::Summed) {
             const bool resultsBefore = m_soFar.hasResults;
-            const BlockResult result = runOnBlock(m_request, block, m_soFar, m_heldIsCut);
+            m_soFar.inputEnds = inputEnds;
+            const BlockResult result = runOnBlock(m_request, block, m_soFar);
             if (m_joining == BlockJoining::CarriedOn)
                 writeCarriedOn(result.text, resultsBefore);
             else
@@ -161,22 +157,25 @@ private:
             return !result.failed;
         }
         TextSoFar alone;
-        const BlockResult result = runOnBlock(m_request, block, alone, m_heldIsCut);
-        // The pieces before what was left are whole: lines of their own.
-        if (alone.unitsLeft > 0 ? alone.unitsLeft < block.size() : hasPieces(result, block))
+        alone.inputEnds = inputEnds;
+        const BlockResult result = runOnBlock(m_request, block, alone);
+        // The pieces before what was left are whole: lines of their own (an
+        // empty result may be one empty piece); a result joined by nothing is
+        // only its text.
+        if (m_joining == BlockJoining::ByNothing ? !result.text.isEmpty() : result.pieces > 0)
             writePieces(result.text);
         holdWhatWasLeft(std::move(block), alone);
         return !result.failed;
     }
 
-    // What the tool left at the end of a block cut inside a line goes in
-    // front of the next block; a line left in progress with nothing held
-    // still has its end, with the next block or the input's end, run.
+    // What the tool left at the end of a block goes in front of the next
+    // block; a last line left unsettled with nothing held still has its
+    // end, with the next block or the input's end, run.
     void holdWhatWasLeft(QString block, TextSoFar &soFar)
     {
         const qsizetype left = std::exchange(soFar.unitsLeft, 0);
         m_heldRunsFrom = 2 * left;
-        if (left > 0 || soFar.line.goesOn)
+        if (left > 0 || std::exchange(soFar.lastLineUnsettled, false))
             m_held = left == block.size() ? std::move(block) : block.last(left);
     }
 
@@ -211,18 +210,6 @@ private:
             stream().write(crlf);
         stream().write(text);
         stream().write(crlf);
-    }
-
-    // An empty result is either no piece or one empty piece; the tool tells
-    // which on the block twice over (nothing, or one joint).
-    bool hasPieces(const BlockResult &result, const QString &block)
-    {
-        if (!result.text.isEmpty() || m_joining == BlockJoining::ByNothing || result.failed)
-            return !result.text.isEmpty();
-        QString twice = block;
-        twice.append(crlf).append(block);
-        TextSoFar alone;
-        return !runOnBlock(m_request, std::move(twice), alone).text.isEmpty();
     }
 
     const RunRequest &m_request;

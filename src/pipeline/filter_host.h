@@ -34,12 +34,14 @@ public:
     // Frees the input once the run is over.
     void dropInput() { m_input.clear(); }
     void setConverterTimeLimit(std::optional<std::chrono::milliseconds> limit) { m_converterTimeLimit = limit; }
+    void setFlags(QStringList names) { m_flags = std::move(names); }
 
     QString inputText() const override { return m_input; }
     bool inputIsEmpty() const override { return m_input.isEmpty(); }
     void setResultsText(const QString &text) override;
     void showErrorReport(const ErrorReport &report) override;
     QString answer(const Question &question) override { return m_answers.value(question.key.toString()); }
+    bool hasOption(QStringView name) const override { return m_flags.contains(name); }
     QString secondText(const QString &) override { return m_secondText; }
     QString applicationFolder() const override;
     std::optional<std::chrono::milliseconds> converterTimeLimit() const override { return m_converterTimeLimit; }
@@ -49,6 +51,7 @@ private:
     const CatalogueEntry &m_tool;
     QString m_input;
     QMap<QString, QString> m_answers;
+    QStringList m_flags;
     QString m_secondText;
     Wording m_wording;
     QString m_results;

@@ -18,6 +18,7 @@ struct RunRequest
 {
     const CatalogueEntry *tool = nullptr;   // the tool to run
     QMap<QString, QString> answers;         // the tool's questions' answers, by option name
+    QStringList flags;                      // the tool's flags given (ToolOptions::flags), by name
     std::optional<QString> secondTextFile;  // the two-text tools' second text
     QStringList inputFiles;                 // read as one text, in order; "-" is standard input
     QString outputFile;                     // empty or "-": standard output

@@ -123,6 +123,7 @@ int runOn(const RunRequest &request, const QStringList &files, const QString &ou
         FilterHost host(tool, std::move(input.text), request.answers, secondText,
                              {request.exact, request.debug, subject});
         host.setConverterTimeLimit(request.converterTimeLimit);
+        host.setFlags(request.flags);
         const RunOutcome outcome = RunCommand().run(host, &tool);
         host.dropInput();
         // Success is told by the exit status alone; the reports were told as they came.

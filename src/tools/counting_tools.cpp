@@ -1,6 +1,7 @@
 #include "tools/counting_tools.h"
 
 #include "common/failure.h"
+#include "tools/csv_records.h"
 #include "tools/letter_case.h"
 #include "tools/line_rules.h"
 #include "tools/tool_options.h"
@@ -95,8 +96,9 @@ void countCharactersWordsLines(ToolRun &run)
     procedure.step(214, [&] {
         counts.characters = countCharacters(text);
         counts.lines = lineCount(text);
-        run.soFar.counts = joinedCounts(run.soFar.counts, counts);
-        run.results = countsText(run.soFar.counts);
+        TextCounts &before = carriedState<TextCounts>(run);
+        before = joinedCounts(before, counts);
+        run.results = countsText(before);
     });
 }
 
@@ -137,29 +139,32 @@ static Failure missingColumn(qsizetype lineNumber, qint32 position)
                        .arg(QString::number(lineNumber), QString::number(position)));
 }
 
-void extractDelimitedColumn(ToolRun &run)
+namespace {
+
+// Where the column tool stopped inside a line, when a front end cuts a long
+// line into pieces: the input goes on with that line.
+struct LineInProgress
+{
+    bool goesOn = false;      // the input begins inside the last line of the text before
+    qint32 columnsPassed = 0; // that line's delimiters before the input
+    bool valueOut = false;    // that line's value is out; the rest of it is passed over
+};
+
+} // namespace
+
+// The column at `position` of each line of the input, cut at every
+// occurrence of the delimiter.
+static void extractPlainColumn(ToolRun &run, const InputText &input, const QString &delimiter, qint32 position)
 {
     Procedure &procedure = run.procedure;
-    const QString delimiter =
-        askOneLine(run, 218,
-                   {delimiterOption.name, QStringLiteral("Extract a specific column of this text from each line:"),
-                    QStringLiteral("Extract text")});
-    // A failed conversion is reported and leaves the first column.
-    qint32 position = 0;
-    procedure.step(220, [&] {
-        position = convertToWholeNumber(run.host.answer(
-            {columnOption.name,
-             QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
-             QStringLiteral("Column number.")}));
-    });
-    const InputText input = readInputText(run, 222, 0);
     const TextSearch search(delimiter);
     const QStringView text = input.text;
     TextSearch::InText delimiters(search, text);
     qsizetype lineNumber = run.soFar.lines;
     // The input may go on with a line cut before it, and end inside one.
-    LineInProgress going = std::exchange(run.soFar.line, {});
-    const bool endsInsideALine = run.host.inputEndsInsideALine();
+    LineInProgress &inProgress = carriedState<LineInProgress>(run);
+    LineInProgress going = std::exchange(inProgress, {});
+    const bool endsInsideALine = run.soFar.inputEndsInsideALine();
     for (QStringView line : input.lines()) {
         const qsizetype lineStart = line.utf16() - text.utf16();
         const qsizetype lineEnd = lineStart + line.size();
@@ -168,7 +173,7 @@ void extractDelimitedColumn(ToolRun &run)
         if (!before.goesOn)
             ++lineNumber;
         if (before.valueOut) {
-            run.soFar.line = cut ? before : LineInProgress();
+            inProgress = cut ? before : LineInProgress();
             continue;
         }
         ReachedColumn reached{};
@@ -188,14 +193,54 @@ void extractDelimitedColumn(ToolRun &run)
                 ? reached.start
                 : qMax(reached.start, lineEnd - qMax(search.patternSize() - 1, qsizetype(0)));
             run.soFar.unitsLeft = text.size() - keptFrom;
-            run.soFar.line = {true, reached.column, false};
+            inProgress = {true, reached.column, false};
             break;
         }
         appendPiece(run, text.sliced(reached.start, reached.end - reached.start), {222, 222, 222});
         if (cut)
-            run.soFar.line = {true, reached.column, true};
+            inProgress = {true, reached.column, true};
     }
     run.soFar.lines = lineNumber;
+    run.soFar.lastLineUnsettled = inProgress.goesOn;
+}
+
+// The same with the lines read as CSV records: each record's field at
+// `position`, as a one-column CSV.
+static void extractCsvColumn(ToolRun &run, const InputText &input, const QString &delimiter, qint32 position)
+{
+    if (!input.read)
+        return;
+    readCsvRecords(run, input.text, delimiter, position, [&](const CsvRecord &record) {
+        if (!run.procedure.step(222, [&] {
+                if (!record.hasField)
+                    throw missingColumn(record.firstLine, position);
+            }))
+            return false;
+        appendPiece(run, csvField(record.field, delimiter), {222, 222, 222});
+        return true;
+    });
+}
+
+void extractDelimitedColumn(ToolRun &run)
+{
+    Procedure &procedure = run.procedure;
+    const QString delimiter =
+        askOneLine(run, 218,
+                   {delimiterOption.name, QStringLiteral("Extract a specific column of this text from each line:"),
+                    QStringLiteral("Extract text")});
+    // A failed conversion is reported and leaves the first column.
+    qint32 position = 0;
+    procedure.step(220, [&] {
+        position = convertToWholeNumber(run.host.answer(
+            {columnOption.name,
+             QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
+             QStringLiteral("Column number.")}));
+    });
+    const InputText input = readInputText(run, 222, 0);
+    if (run.host.hasOption(csvOption.name))
+        extractCsvColumn(run, input, delimiter, position);
+    else
+        extractPlainColumn(run, input, delimiter, position);
 }
 
 void convertLetterCase(ToolRun &run)
@@ -204,10 +249,16 @@ void convertLetterCase(ToolRun &run)
     const QString answer =
         askOneLine(run, 226,
                    {toOption.name, QStringLiteral("Change text letter case (Type UPPER or LOWER):"), QStringLiteral("Letter Case.")});
+    // Letters map to letters: the results have the input's lines, one piece each.
+    const auto convert = [&](QString (*mapping)(QStringView)) {
+        const QString text = run.host.inputText();
+        run.results = mapping(text);
+        run.pieces = lineCount(text);
+    };
     if (procedure.test(228, [&] { return answer == u"UPPER"; }))
-        procedure.step(230, [&] { run.results = upperCase(run.host.inputText()); });
+        procedure.step(230, [&] { convert(upperCase); });
     else if (procedure.test(232, [&] { return answer == u"LOWER"; }))
-        procedure.step(234, [&] { run.results = lowerCase(run.host.inputText()); });
+        procedure.step(234, [&] { convert(lowerCase); });
 }
 
 QString countsOfNoText()

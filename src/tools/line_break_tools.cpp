@@ -126,16 +126,19 @@ void addLineBreaksEveryCount(ToolRun &run)
     if (!haveCount)
         return;
     const simd::Kernels &kernels = simd::kernels();
-    for (qsizetype start = 0; start < input.size();) {
+    // An empty text (a front end's piece of one empty line) is one empty piece.
+    for (qsizetype start = 0;;) {
         const qsizetype end = pieceEnd(input, start, count, kernels);
         // The last piece of a line cut into pieces may grow with the next
         // one: the count starts afresh from its start there.
-        if (end == input.size() && run.host.inputEndsInsideALine()) {
+        if (end == input.size() && run.soFar.inputEndsInsideALine()) {
             run.soFar.unitsLeft = end - start;
             break;
         }
         appendPiece(run, QStringView(input).sliced(start, end - start), {164, 166, 168});
         start = end;
+        if (start == input.size())
+            break;
     }
 }
 

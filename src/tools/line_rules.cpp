@@ -80,13 +80,12 @@ void appendJoined(QString &text, QStringView joint, std::initializer_list<QStrin
         out = std::copy_n(part.utf16(), part.size(), out);
 }
 
-void appendPiece(Procedure &procedure, ResultsBox &results, std::initializer_list<QStringView> parts,
+bool appendPiece(Procedure &procedure, ResultsBox &results, std::initializer_list<QStringView> parts,
                  AppendLines lines)
 {
     if (procedure.test(lines.test, [&] { return results.isEmpty(); }))
-        procedure.step(lines.firstWrite, [&] { appendJoined(results.text(), {}, parts); });
-    else
-        procedure.step(lines.laterWrite, [&] { appendJoined(results.text(), crlf, parts); });
+        return procedure.step(lines.firstWrite, [&] { appendJoined(results.text(), {}, parts); });
+    return procedure.step(lines.laterWrite, [&] { appendJoined(results.text(), crlf, parts); });
 }
 
 } // namespace lexiweave

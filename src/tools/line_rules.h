@@ -153,14 +153,16 @@ void appendJoined(QString &text, QStringView joint, std::initializer_list<QStrin
 // Results append rule: into an empty box the piece replaces it (so empty
 // pieces vanish while the box is empty); otherwise CR LF and the piece follow.
 // A piece made of several parts is written part by part, never built first.
-void appendPiece(Procedure &procedure, ResultsBox &results, std::initializer_list<QStringView> parts,
+// True when it was written.
+bool appendPiece(Procedure &procedure, ResultsBox &results, std::initializer_list<QStringView> parts,
                  AppendLines lines);
-// The same into a run's results; the box holds the results before its
-// input too (`run.soFar`).
+// The same into a run's results, counted among its pieces; the box holds
+// the results before its input too (`run.soFar`).
 inline void appendPiece(ToolRun &run, std::initializer_list<QStringView> parts, AppendLines lines)
 {
     ResultsBox box(run.results, run.soFar.hasResults);
-    appendPiece(run.procedure, box, parts, lines);
+    if (appendPiece(run.procedure, box, parts, lines))
+        ++run.pieces;
 }
 inline void appendPiece(ToolRun &run, QStringView piece, AppendLines lines)
 {

@@ -94,7 +94,18 @@ void removeDuplicateLines(ToolRun &run)
         appendPiece(run, member, {310, 312, 314});
 }
 
-// The terminated-line rule: each kept line followed by CR LF, the final CR LF removed.
+// The terminated-line rule: each kept line followed by CR LF, the final CR
+// LF removed. Each kept line is one piece of the results.
+static void keepTerminatedLine(ToolRun &run, int line, QStringView text)
+{
+    if (run.procedure.step(line, [&] {
+            run.results += text;
+            run.results += crlf;
+        }))
+        ++run.pieces;
+}
+
+// The terminated-line rule's end.
 static void finishTerminatedLines(Procedure &procedure, QString &results, int testLine, int chopLine)
 {
     if (procedure.test(testLine, [&] { return !results.isEmpty(); }))
@@ -111,12 +122,8 @@ void removeEmptyLines(ToolRun &run)
     Procedure &procedure = run.procedure;
     const InputText input = readInputText(run, 318, 0);
     for (QStringView line : input.lines()) {
-        if (procedure.test(326, [&] { return !isOnlySpaces(line); })) {
-            procedure.step(328, [&] {
-                run.results += line;
-                run.results += crlf;
-            });
-        }
+        if (procedure.test(326, [&] { return !isOnlySpaces(line); }))
+            keepTerminatedLine(run, 328, line);
     }
     finishTerminatedLines(procedure, run.results, 332, 334);
 }
@@ -133,12 +140,8 @@ void removeLinesContaining(ToolRun &run)
     const InputText input = readInputText(run, 358, 0);
     const TextSearch search(searchText);
     for (QStringView line : input.lines()) {
-        if (procedure.test(362, [&] { return search.indexIn(line, 0) < 0; })) {
-            procedure.step(364, [&] {
-                run.results += line;
-                run.results += crlf;
-            });
-        }
+        if (procedure.test(362, [&] { return search.indexIn(line, 0) < 0; }))
+            keepTerminatedLine(run, 364, line);
     }
     finishTerminatedLines(procedure, run.results, 368, 370);
 }

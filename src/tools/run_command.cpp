@@ -34,6 +34,12 @@ static void runTool(ToolRun &run, const CatalogueEntry &tool)
 
 RunOutcome RunCommand::run(ToolHost &host, const CatalogueEntry *tool)
 {
+    TextSoFar whole;
+    return run(host, tool, whole);
+}
+
+RunOutcome RunCommand::run(ToolHost &host, const CatalogueEntry *tool, TextSoFar &soFar)
+{
     RunOutcome outcome;
     // Room made beforehand: the report that memory ran out must need none.
     outcome.reports.reserve(8);
@@ -53,13 +59,13 @@ RunOutcome RunCommand::run(ToolHost &host, const CatalogueEntry *tool)
     } else {
         procedure.step(116, [&] { host.setResultsText(QString()); });
 
-        ToolRun run{host, procedure, QString(), host.textSoFar()};
+        ToolRun run{host, procedure, QString(), soFar};
         runTool(run, *tool);
 
         // Common exit.
         procedure.step(388, [&] { host.setResultsText(run.results); });
-        run.soFar.hasResults = run.soFar.hasResults || !run.results.isEmpty();
-        host.setTextSoFar(run.soFar);
+        soFar.hasResults = soFar.hasResults || !run.results.isEmpty();
+        outcome.pieces = run.pieces;
         outcome.kind = outcome.reports.isEmpty() ? RunOutcome::Kind::Done : RunOutcome::Kind::Failed;
         outcome.message = QStringLiteral("Done.");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/error_report.h"
+#include "tools/text_so_far.h"
 #include "tools/tool_host.h"
 
 #include <QList>
@@ -24,6 +25,7 @@ struct RunOutcome
     // run, failed steps or not.
     QString message;
     QList<ErrorReport> reports; // in the order they were shown
+    qsizetype pieces = 0;       // the tool's pieces of the result (ToolRun::pieces)
 };
 
 // "Start Manipulating": checks the input and the chosen tool, runs it and
@@ -32,8 +34,12 @@ struct RunOutcome
 class RunCommand
 {
 public:
-    // `tool` is the selector's entry; nullptr when none is chosen.
+    // `tool` is the selector's entry; nullptr when none is chosen. The
+    // input is a whole text.
     RunOutcome run(ToolHost &host, const CatalogueEntry *tool);
+    // The same on one piece of a longer text, which `soFar` comes before; the
+    // tool brings it up to the end of the piece, for the next one.
+    RunOutcome run(ToolHost &host, const CatalogueEntry *tool, TextSoFar &soFar);
     bool isBusy() const { return m_busy; }
 
 private:

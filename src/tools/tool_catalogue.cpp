@@ -19,6 +19,7 @@ static constexpr ToolOption prefixSuffixAsks[] = {prefixOption, suffixOption};
 static constexpr ToolOption breakAfterAsks[] = {afterOption};
 static constexpr ToolOption breakEveryAsks[] = {everyOption};
 static constexpr ToolOption columnAsks[] = {delimiterOption, columnOption};
+static constexpr ToolOption columnFlags[] = {csvOption};
 static constexpr ToolOption caseAsks[] = {toOption};
 static constexpr ToolOption removeContainingAsks[] = {containingOption};
 
@@ -37,7 +38,7 @@ static constexpr std::array<CatalogueEntry, 15> catalogue{{
     {u"Count Characters, Words, Lines", 204, countCharactersWordsLines, u"count", false,
      {.blocks = BlockJoining::Summed, .resultOfNoText = countsOfNoText}},
     {u"Delimited Column Extractor Tool", 216, extractDelimitedColumn, u"column", false,
-     {.blocks = BlockJoining::CarriedOn, .takesLongLinesInPieces = true}, {columnAsks}},
+     {.blocks = BlockJoining::CarriedOn, .takesLongLinesInPieces = true}, {columnAsks, false, columnFlags}},
     {u"Letter Case Converter", 224, convertLetterCase, u"case", false, {.blocks = BlockJoining::ByLineBreak}, {caseAsks}},
     {u"Merge Text (Line By Line)", 236, mergeTextLineByLine, u"merge", true, {.twoTexts = SecondTextWalk::LineByLine}},
     {u"Number Each Text Line", 280, numberEachLine, u"number", false, {.blocks = BlockJoining::CarriedOn}},

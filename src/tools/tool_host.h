@@ -22,49 +22,13 @@ struct Question
     QString title;
 };
 
-// The figures of "Count Characters, Words, Lines". Those of two texts
-// joined by one CR LF are the sums of theirs.
-struct TextCounts
-{
-    qint64 characters = 0;
-    qint64 words = 0;
-    qint64 lines = 0;
-};
-
-// Where the text before stopped inside a line, when a front end cuts a long
-// line into pieces too (for the tools that can take it so): the input goes
-// on with that line.
-struct LineInProgress
-{
-    bool goesOn = false;      // the input begins inside the last line of the text before
-    qint32 columnsPassed = 0; // the column tool: that line's delimiters before the input
-    bool valueOut = false;    // the column tool: that line's value is out; the rest of it is passed over
-};
-
-// What the text before the input came to, when a front end hands a long
-// text to a tool piece by piece (whole lines, each piece joined to the one
-// before by CR LF, or for some tools pieces cut inside a line: LineInProgress)
-// to keep its memory bounded. The tool carries on from it; the window's text
-// is whole, with nothing before it.
-struct TextSoFar
-{
-    qint64 lines = 0;        // the lines before: line numbers go on from there
-    bool hasResults = false; // the results before are not empty: the next piece follows them after a CR LF
-    TextCounts counts;       // the count tool's figures of the text before
-    LineInProgress line;     // set by a tool whose input ends inside a line
-    // Set by a tool whose input ends inside a line: the units at its end that
-    // it has not worked on yet, which the front end hands it again in front
-    // of the next piece.
-    qsizetype unitsLeft = 0;
-};
-
 // Everything a tool run sees of its front end. The window implements it over
 // its widgets, the command line over files and options, tests with scripted
 // answers. The run command calls it from one thread, one call at a time; a
 // call returns only when the user is done with it (a modal prompt, report or
-// dialog). Apart from what the results setter and setTextSoFar receive, a
-// host keeps nothing the tools hand it: every text is passed by value and
-// owned by the caller.
+// dialog). Apart from what the results setter receives, a host keeps
+// nothing the tools hand it: every text is passed by value and owned by the
+// caller.
 class ToolHost
 {
 public:
@@ -79,20 +43,15 @@ public:
     // its start and once to the result at its end. The host shows or
     // outputs it as it sees fit.
     virtual void setResultsText(const QString &text) = 0;
-    // The text before the input, when the input is one piece of a longer
-    // text; and, at the end of the run, the same with this piece added, for
-    // the next one. The window's defaults: nothing before, nothing kept.
-    virtual TextSoFar textSoFar() const { return {}; }
-    virtual void setTextSoFar(const TextSoFar &) {}
-    // True when the input is a piece of a text cut inside a line, which the
-    // next piece goes on with. The window's text is whole.
-    virtual bool inputEndsInsideALine() const { return false; }
-
     // A step that failed, as it happens; the run goes on with its next step
     // afterwards. The run's outcome lists the same reports once it is over.
     virtual void showErrorReport(const ErrorReport &report) = 0;
     // The answer exactly as given; the empty text for Cancel or no answer.
     virtual QString answer(const Question &question) = 0;
+    // Whether an option of the front end's own that changes a tool's rules
+    // is given (the command line's --csv); the window has none, and asks
+    // nothing for it.
+    virtual bool hasOption(QStringView) const { return false; }
     // The second text of the two-text tools, asked for under `title`: its
     // line breaks as CR LF, the empty text for Cancel.
     virtual QString secondText(const QString &title) = 0;

@@ -35,6 +35,9 @@ struct ToolOptions
     std::span<const ToolOption> asked;
     // The tool does nothing useful unless at least one of them is given.
     bool atLeastOne = false;
+    // Flags of the command line's own that change the tool's rules, which
+    // the window does not have (ToolHost::hasOption).
+    std::span<const ToolOption> flags;
 };
 
 // The tools' questions. GCC 12 warns of the members a designated
@@ -51,9 +54,14 @@ inline constexpr ToolOption everyOption{.name = u"every", .valueName = u"N",
                                         .description = u"Add a line break after every N characters (1 or more).",
                                         .required = true, .minimum = 1};
 inline constexpr ToolOption delimiterOption{.name = u"delimiter", .valueName = u"TEXT",
-                                            .description = u"The text that separates the columns; quotes are not understood: "
-                                                           u"a quoted field holding it is split too.",
+                                            .description = u"The text that separates the columns; without --csv quotes are "
+                                                           u"not understood: a quoted field holding it is split too.",
                                             .required = true};
+inline constexpr ToolOption csvOption{
+    .name = u"csv",
+    .description = u"Read the lines as CSV (RFC 4180): a field in double quotes may hold the delimiter, line breaks "
+                   u"and \"\" for a quote. Each value is written unquoted, or in quotes by the same rule when it holds "
+                   u"the delimiter, a quote or a line break, or is empty: a one-column CSV."};
 inline constexpr ToolOption columnOption{.name = u"column", .valueName = u"N",
                                          .description = u"The column to extract; columns count from 0.",
                                          .required = true, .minimum = 0};

@@ -1,6 +1,6 @@
 // Block runs against the whole-text run, in this process: a tool that the
-// catalogue's traits let run in blocks, the answers to its options, the
-// output's line breaks, a text (one FILE or two, the last perhaps from a
+// catalogue's traits let run in blocks, the answers to its options, its
+// flags, the output's line breaks, a text (one FILE or two, the last perhaps from a
 // pipe written in two pieces) and a block size, all drawn from the input.
 // Both runs' exit status, output file and messages must be the same (a
 // failed block run need not tell of FILEs it never read).
@@ -41,6 +41,7 @@ enum Flags : uint8_t {
     LineBreaksLf = 4,    // --line-breaks lf
     LineBreaksCrLf = 8,  // --line-breaks crlf (with lf: neither)
     Debug = 16,          // --debug
+    ToolFlags = 32,      // the tool's own flags (column --csv)
 };
 
 std::vector<const CatalogueEntry *> blockTools()
@@ -102,12 +103,16 @@ bool startsWithUtf16Mark(const QByteArray &text)
     return text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF");
 }
 
-// The lines of what a run said, apart from the notices of FILEs read as Windows-1252.
+// The lines of what a run said, apart from the notices of FILEs that are
+// not UTF-8 (read as Windows-1252, or with stray bytes kept).
 std::pair<QList<QByteArray>, QList<QByteArray>> messagesAndNotices(const QByteArray &errors)
 {
     std::pair<QList<QByteArray>, QList<QByteArray>> split;
-    for (const QByteArray &line : errors.split('\n'))
-        (line.contains(": read as Windows-1252: ") ? split.second : split.first).append(line);
+    for (const QByteArray &line : errors.split('\n')) {
+        const bool notice = line.contains(": read as Windows-1252: ")
+            || line.contains(" is not UTF-8: it and any like it are kept as they are");
+        (notice ? split.second : split.first).append(line);
+    }
     return split;
 }
 
@@ -159,6 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         arguments.append("--line-breaks=crlf");
     if (*flags & Debug)
         arguments.append("--debug");
+    if (*flags & ToolFlags) {
+        for (const ToolOption &flag : tool.options.flags)
+            arguments.append("--" + flag.name.toUtf8());
+    }
     std::optional<RunRequest> request = requestOf(arguments);
     const QByteArray text = drawn.rest();
     if (!request || text.size() > largestText)

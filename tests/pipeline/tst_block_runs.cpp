@@ -14,7 +14,8 @@ using namespace lexiweave;
 // text, from files and from a pipe written in pieces with pauses: its exit
 // status, output file and messages are those of the run on the whole text,
 // also where the lines before a block decide (numbers, a missing column,
-// the figures) and where a long line is cut inside.
+// the figures), where a long line is cut inside, and with each of the
+// tool's flags (column's --csv: a quoted field across blocks).
 class BlockRunsTest : public QObject
 {
     Q_OBJECT
@@ -67,11 +68,22 @@ QList<Answers> answerSets(const CatalogueEntry &tool)
     return sets;
 }
 
-QByteArray describedCall(const CatalogueEntry &tool, const Answers &answers)
+// None of the tool's flags, and each one alone.
+QList<QStringList> flagSets(const CatalogueEntry &tool)
+{
+    QList<QStringList> sets{{}};
+    for (const ToolOption &flag : tool.options.flags)
+        sets.append({flag.name.toString()});
+    return sets;
+}
+
+QByteArray describedCall(const CatalogueEntry &tool, const Answers &answers, const QStringList &flags)
 {
     QStringList described{tool.shortName.toString()};
     for (auto it = answers.begin(); it != answers.end(); ++it)
         described.append(QStringLiteral("--%1 '%2'").arg(it.key(), it.value()));
+    for (const QString &flag : flags)
+        described.append(QStringLiteral("--") + flag);
     return described.join(u' ').toUtf8();
 }
 
@@ -87,6 +99,7 @@ void BlockRunsTest::blockRunsGiveTheWholeResult_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<Answers>("answers");
+    QTest::addColumn<QStringList>("flags");
     QTest::addColumn<QList<QByteArray>>("files");
 
     QList<std::pair<const char *, QList<QByteArray>>> texts;
@@ -96,6 +109,8 @@ void BlockRunsTest::blockRunsGiveTheWholeResult_data()
     texts.append({"several files", {"a\nb", "", "c\r\nd", "\n"}});
     texts.append({"a signature in a later file", {"ab", "\xEF\xBB\xBF" "cd\n"}});
     texts.append({"line breaks only in a later file", {"abc", "d\r\ne"}});
+    // Quoted fields (--csv) across lines, with doubled quotes, one never closed.
+    texts.append({"quoted fields", QList<QByteArray>{"\"ab\"b\"c\r\nd\"cd\n\"b\"\"\"bcd\"e\nf\"\n\"x\"\"b"}});
 
     bool anyTool = false;
     for (const CatalogueEntry &tool : toolCatalogue()) {
@@ -105,9 +120,11 @@ void BlockRunsTest::blockRunsGiveTheWholeResult_data()
         for (const QString &option : tool.promptOptionNames())
             QVERIFY2(!sampleAnswers(option).isEmpty(), qPrintable(QStringLiteral("no answers for --%1").arg(option)));
         for (const Answers &answers : answerSets(tool)) {
-            for (const auto &[textName, files] : texts) {
-                QTest::addRow("%s, %s", describedCall(tool, answers).constData(), textName)
-                    << tool.shortName.toString() << answers << files;
+            for (const QStringList &flags : flagSets(tool)) {
+                for (const auto &[textName, files] : texts) {
+                    QTest::addRow("%s, %s", describedCall(tool, answers, flags).constData(), textName)
+                        << tool.shortName.toString() << answers << flags << files;
+                }
             }
         }
     }
@@ -118,11 +135,13 @@ void BlockRunsTest::blockRunsGiveTheWholeResult()
 {
     QFETCH(QString, tool);
     QFETCH(Answers, answers);
+    QFETCH(QStringList, flags);
     QFETCH(QList<QByteArray>, files);
 
     RunRequest request;
     request.tool = findToolByShortName(tool);
     request.answers = answers;
+    request.flags = flags;
     qsizetype textBytes = 0;
     for (const QByteArray &content : files) {
         request.inputFiles.append(m_folder->filePath(QStringLiteral("in%1.txt").arg(request.inputFiles.size())));

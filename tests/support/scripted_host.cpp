@@ -36,7 +36,13 @@ QString ScriptedHost::secondText(const QString &title)
 
 void ScriptedHost::press(RunCommand &command)
 {
-    outcome = command.run(*this, toolNamed(toolName));
+    TextSoFar whole;
+    press(command, whole);
+}
+
+void ScriptedHost::press(RunCommand &command, TextSoFar &soFar)
+{
+    outcome = command.run(*this, toolNamed(toolName), soFar);
     if (!outcome.message.isEmpty())
         messages.append(outcome.message);
 }

@@ -39,6 +39,8 @@ public:
 
     // One press of "Start Manipulating" with `command` on the tool named by toolName.
     void press(RunCommand &command);
+    // The same on a piece of a longer text, which `soFar` comes before.
+    void press(RunCommand &command, TextSoFar &soFar);
 
     QString inputText() const override;
     bool inputIsEmpty() const override { return input.isEmpty(); }

@@ -25,17 +25,13 @@ const QString numbering = QStringLiteral("Number Each Text Line");
 const QString column = QStringLiteral("Delimited Column Extractor Tool");
 const QString counting = QStringLiteral("Count Characters, Words, Lines");
 
-// The window stand-in, handed the text before its input and taking it back
-// with the input added, as the command line's host for one block does. A
-// piece is never an empty input: an empty piece is one empty line.
+// The window stand-in for one piece, run with the text before it, as the
+// command line's host for one block is. A piece is never an empty input: an
+// empty piece is one empty line.
 class PieceHost : public ScriptedHost
 {
 public:
-    TextSoFar soFar;
-
     bool inputIsEmpty() const override { return false; }
-    TextSoFar textSoFar() const override { return soFar; }
-    void setTextSoFar(const TextSoFar &after) override { soFar = after; }
 };
 
 struct PiecesRun
@@ -54,12 +50,10 @@ PiecesRun runInPieces(const QString &tool, const QStringList &answers, const QSt
         host.toolName = tool;
         host.input = piece;
         host.answers = answers;
-        host.soFar = soFar;
         RunCommand command;
-        host.press(command);
+        host.press(command, soFar);
         run.results = tool == counting ? host.results : run.results + host.results;
         run.reports += host.reports;
-        soFar = host.soFar;
         if (host.outcome.kind != RunOutcome::Kind::Done)
             break;
     }
