@@ -111,7 +111,7 @@ void runAtOnce(std::size_t count, const Work &work)
 // two ahead of their use. `make(k, buffer)` fills the buffer with piece k;
 // `use(buffer)` returning false stops all, and so does a failure on either
 // side, which is thrown here once the threads have ended. Where no thread
-// can be started, the pieces are made here in turn. Returns false when
+// can be started, or there is one piece, the pieces are made here in turn. Returns false when
 // `use` stopped it.
 template <typename Buffer, typename Make, typename Use>
 bool makeAheadInOrder(std::size_t count, std::size_t threads, const Make &make, const Use &use)
@@ -125,8 +125,9 @@ bool makeAheadInOrder(std::size_t count, std::size_t threads, const Make &make, 
         }
         return true;
     };
+    // One piece is made here: a thread of its own would only wait for it.
     threads = std::min(threads, count);
-    if (threads == 0)
+    if (threads == 0 || count == 1)
         return inTurn();
     struct Maker
     {

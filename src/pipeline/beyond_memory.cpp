@@ -235,7 +235,7 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList 
     std::optional<InputsInTurn> blocks;
     for (;;) {
         try {
-            blocks.emplace(sources, sizes.blockBytes());
+            blocks.emplace(sources, sizes.blockBytes(), inputBytes > 4 * qint64(sizes.blockBytes()));
             if (sorts)
                 sorted = sortRuns(*blocks, inputBytes, sizes);
             else

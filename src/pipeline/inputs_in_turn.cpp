@@ -7,8 +7,8 @@
 
 namespace lexiweave {
 
-InputsInTurn::InputsInTurn(const std::vector<InputInTurn> &inputs, qsizetype blockBytes)
-    : m_inputs(inputs), m_blockBytes(blockBytes)
+InputsInTurn::InputsInTurn(const std::vector<InputInTurn> &inputs, qsizetype blockBytes, bool readAhead)
+    : m_inputs(inputs), m_blockBytes(blockBytes), m_here(!readAhead)
 {
 }
 
@@ -30,7 +30,7 @@ void InputsInTurn::closeOpened()
 
 bool InputsInTurn::next(QString &block)
 {
-    if (!m_started) {
+    if (!m_started && !m_here) {
         m_started = true;
         try {
             m_reader = std::jthread([this](std::stop_token stop) { readAll(stop); });

@@ -26,13 +26,14 @@ struct InputInTurn
 // The inputs' blocks as InputBlocks gives them, one input after another: a
 // FILE is opened when reached and closed once read, so that any number of
 // them keeps within the limit on open files. NotUtf8 names the input by its
-// place among them all. The blocks are read and decoded on a thread of
-// their own, one ahead of the caller, which works on the last meanwhile;
-// without a second thread they are read as they are asked for.
+// place among them all. With `readAhead` the blocks are read and decoded on
+// a thread of their own, one ahead of the caller, which works on the last
+// meanwhile; without it (a small text), or without a second thread, they
+// are read as they are asked for.
 class InputsInTurn
 {
 public:
-    InputsInTurn(const std::vector<InputInTurn> &inputs, qsizetype blockBytes);
+    InputsInTurn(const std::vector<InputInTurn> &inputs, qsizetype blockBytes, bool readAhead);
     ~InputsInTurn();
     InputsInTurn(const InputsInTurn &) = delete;
     InputsInTurn &operator=(const InputsInTurn &) = delete;
@@ -65,7 +66,7 @@ private:
     bool m_ended = false;
     std::exception_ptr m_failure;
     bool m_started = false;
-    bool m_here = false; // no second thread: read as asked for
+    bool m_here; // no second thread: read as asked for
     std::jthread m_reader; // last: stopped and joined before the rest goes
 };
 
