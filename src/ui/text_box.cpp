@@ -168,8 +168,10 @@ void TextBox::insertWithoutNotices(unsigned int insert, QByteArrayView bytes)
     // listens for while it goes in.
     const long notices = SendScintilla(SCI_GETMODEVENTMASK);
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
-    // Room once, no growing copies.
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH) + bytes.size()) + 1);
+    // Room once, no growing copies. Reading the text whole (storedBytes) puts
+    // a NUL after it, for which Scintilla wants more than one byte free: with
+    // only one, the first read copied the whole text into a larger room.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH) + bytes.size()) + 2);
     SendScintilla(insert, static_cast<unsigned long>(bytes.size()), bytes.data());
     SendScintilla(SCI_SETMODEVENTMASK, notices);
 }
