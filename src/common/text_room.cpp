@@ -1,5 +1,7 @@
 #include "common/text_room.h"
 
+#include "common/side_thread.h"
+
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
@@ -8,16 +10,63 @@
 
 namespace lexiweave {
 
+namespace {
+
+constexpr std::uintptr_t hugePage = 2 << 20;
+constexpr std::uintptr_t page = 4096;
+
+// Below this many bytes the threads cost more than they save.
+constexpr qsizetype mappedAtOnceFrom = 16 << 20;
+
+std::uintptr_t alignedDown(std::uintptr_t at, std::uintptr_t to)
+{
+    return at & ~(to - 1);
+}
+
+std::uintptr_t alignedUp(std::uintptr_t at, std::uintptr_t to)
+{
+    return alignedDown(at + to - 1, to);
+}
+
+} // namespace
+
 void adviseHugePages([[maybe_unused]] void *room, [[maybe_unused]] qsizetype bytes)
 {
 #ifdef Q_OS_LINUX
-    constexpr std::uintptr_t hugePage = 2 << 20;
     const auto begin = reinterpret_cast<std::uintptr_t>(room);
-    const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
-    const std::uintptr_t last = (begin + std::uintptr_t(bytes)) & ~(hugePage - 1);
+    const std::uintptr_t first = alignedUp(begin, hugePage);
+    const std::uintptr_t last = alignedDown(begin + std::uintptr_t(bytes), hugePage);
     if (last > first)
         madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 #endif
+}
+
+void mapPagesAtOnce(void *room, qsizetype written, qsizetype bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    if (written >= mappedAtOnceFrom) {
+        // Whole pages only: the bytes around them are mapped as they are written.
+        const auto begin = reinterpret_cast<std::uintptr_t>(room);
+        const std::uintptr_t first = alignedUp(begin, page);
+        const std::uintptr_t last = alignedDown(begin + std::uintptr_t(written), page);
+        const auto parts = std::uintptr_t(workThreads());
+        const std::uintptr_t share = alignedUp((last - first) / parts, page);
+        // Mapping needs no data written; where the system cannot (an older
+        // kernel, or memory running short), the writer maps the pages itself.
+        runAtOnce(parts, [&](std::size_t part) {
+            const std::uintptr_t from = first + part * share;
+            const std::uintptr_t to = qMin(last, from + share);
+            if (to > from)
+                madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+        });
+        const std::uintptr_t rest = alignedUp(last, hugePage);
+        if (begin + std::uintptr_t(bytes) > rest)
+            adviseHugePages(reinterpret_cast<void *>(rest), qsizetype(begin + std::uintptr_t(bytes) - rest));
+        return;
+    }
+#endif
+    Q_UNUSED(written);
+    adviseHugePages(room, bytes);
 }
 
 } // namespace lexiweave

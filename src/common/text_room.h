@@ -8,6 +8,11 @@ namespace lexiweave {
 // only advice, so where it is refused ordinary pages serve as before.
 void adviseHugePages(void *room, qsizetype bytes);
 
+// Maps the pages of the first `written` bytes of a room of `bytes` from
+// several threads at once when there are many, and advises huge pages for
+// the rest (adviseHugePages); see reserveWrittenRoom.
+void mapPagesAtOnce(void *room, qsizetype written, qsizetype bytes);
+
 // Makes room for `size` items (code units, bytes, lines) in `room` at once,
 // so that writing up to that much never copies what is already written;
 // pages never written cost no memory, so a bound above the final size is
@@ -18,6 +23,21 @@ void reserveRoom(Room &room, qsizetype size)
 {
     room.reserve(size);
     adviseHugePages(room.data(), qsizetype(room.capacity() * sizeof(*room.data())));
+}
+
+// The same for an empty room of which the first `written` items are sure to
+// be written (a result whose size, or a bound below it, is known
+// beforehand). A fresh page costs the system most of the time of its first
+// write, which the one thread filling the room would otherwise pay page by
+// page: a room of many megabytes has those pages mapped by several threads
+// at once first, and takes ordinary pages for them, which several threads
+// map faster than huge ones.
+template <typename Room>
+void reserveWrittenRoom(Room &room, qsizetype size, qsizetype written)
+{
+    room.reserve(size);
+    const auto item = qsizetype(sizeof(*room.data()));
+    mapPagesAtOnce(room.data(), qMin(written, size) * item, qsizetype(room.capacity()) * item);
 }
 
 } // namespace lexiweave

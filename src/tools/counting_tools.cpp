@@ -152,7 +152,7 @@ void extractDelimitedColumn(ToolRun &run)
              QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
              QStringLiteral("Column number.")}));
     });
-    const InputText input = readInputText(run, 222, 0);
+    const InputText input = readInputText(run, 222, ResultsRoom{});
     const TextSearch search(delimiter);
     const QStringView text = input.text;
     TextSearch::InText delimiters(search, text);
