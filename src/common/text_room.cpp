@@ -69,4 +69,19 @@ void mapPagesAtOnce(void *room, qsizetype written, qsizetype bytes)
     adviseHugePages(room, bytes);
 }
 
+void releaseUnwrittenRoom([[maybe_unused]] const QString &text)
+{
+#ifdef Q_OS_LINUX
+    const qsizetype unwritten = text.data_ptr().freeSpaceAtEnd();
+    if (unwritten * qsizetype(sizeof(QChar)) < mappedAtOnceFrom)
+        return;
+    // Past the NUL that ends the text; never through a copy (constData).
+    const auto end = reinterpret_cast<std::uintptr_t>(text.constData() + text.size() + 1);
+    const std::uintptr_t first = alignedUp(end, page);
+    const std::uintptr_t last = alignedDown(reinterpret_cast<std::uintptr_t>(text.constData() + text.size() + unwritten), page);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+#endif
+}
+
 } // namespace lexiweave

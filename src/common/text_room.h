@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 namespace lexiweave {
 
@@ -25,13 +25,14 @@ void reserveRoom(Room &room, qsizetype size)
     adviseHugePages(room.data(), qsizetype(room.capacity() * sizeof(*room.data())));
 }
 
-// The same for an empty room of which the first `written` items are sure to
-// be written (a result whose size, or a bound below it, is known
-// beforehand). A fresh page costs the system most of the time of its first
-// write, which the one thread filling the room would otherwise pay page by
-// page: a room of many megabytes has those pages mapped by several threads
-// at once first, and takes ordinary pages for them, which several threads
-// map faster than huge ones.
+// The same for an empty room of which the first `written` items are about
+// to be written: a result whose size, or a bound below it, is known
+// beforehand, or one that mostly comes out as large as its bound. A fresh
+// page costs the system most of the time of its first write, which the one
+// thread filling the room would otherwise pay page by page: a room of many
+// megabytes has those pages mapped by several threads at once first, and
+// takes ordinary pages for them, which several threads map faster than huge
+// ones. What stays unwritten of them, releaseUnwrittenRoom gives back.
 template <typename Room>
 void reserveWrittenRoom(Room &room, qsizetype size, qsizetype written)
 {
@@ -39,5 +40,10 @@ void reserveWrittenRoom(Room &room, qsizetype size, qsizetype written)
     const auto item = qsizetype(sizeof(*room.data()));
     mapPagesAtOnce(room.data(), qMin(written, size) * item, qsizetype(room.capacity()) * item);
 }
+
+// Gives the system back the whole pages of a large text's room past its end
+// (mapped ahead by reserveWrittenRoom and never written): they cost no
+// memory again until something is written there. The text is unchanged.
+void releaseUnwrittenRoom(const QString &text);
 
 } // namespace lexiweave

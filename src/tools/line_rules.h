@@ -94,8 +94,9 @@ struct InputText
 };
 
 // The room the results take beside the input's size: `extraPerLine` code
-// units per line at most and one CR LF; when `writtenPerLine` is set, they
-// hold the input and at least that many a line, written right away.
+// units per line at most and one CR LF. When `writtenPerLine` is set, the
+// results are about as large as the input and that many units a line (at
+// least so, or as a rule): that part is mapped at once (reserveWrittenRoom).
 struct ResultsRoom
 {
     qsizetype extraPerLine = 0;

@@ -83,6 +83,9 @@ void removeDuplicateLines(ToolRun &run)
         appendPiece(run, member, {310, 312, 314});
 }
 
+// The tools that remove lines keep most of them as a rule.
+static constexpr ResultsRoom keptLinesRoom{0, 0};
+
 // The terminated-line rule: each kept line followed by CR LF, the final CR LF removed.
 static void finishTerminatedLines(Procedure &procedure, QString &results, int testLine, int chopLine)
 {
@@ -98,7 +101,7 @@ static bool isOnlySpaces(QStringView line)
 void removeEmptyLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    const InputText input = readInputText(run, 318, ResultsRoom{});
+    const InputText input = readInputText(run, 318, keptLinesRoom);
     for (QStringView line : input.lines()) {
         if (procedure.test(326, [&] { return !isOnlySpaces(line); })) {
             procedure.step(328, [&] {
@@ -119,7 +122,7 @@ void removeLinesContaining(ToolRun &run)
                     QStringLiteral("Text Containing.")});
     if (procedure.test(356, [&] { return isOnlySpaces(searchText); }))
         return;
-    const InputText input = readInputText(run, 358, ResultsRoom{});
+    const InputText input = readInputText(run, 358, keptLinesRoom);
     const TextSearch search(searchText);
     for (QStringView line : input.lines()) {
         if (procedure.test(362, [&] { return search.indexIn(line, 0) < 0; })) {

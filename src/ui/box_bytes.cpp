@@ -7,9 +7,10 @@ using namespace lexiweave;
 
 QByteArray toBoxBytes(QStringView text)
 {
-    // Three bytes per UTF-16 unit at most; pages never written cost nothing.
+    // Three bytes per UTF-16 unit at most, and one at least; pages never
+    // written cost nothing.
     QByteArray bytes;
-    reserveRoom(bytes, text.size() * 3);
+    reserveWrittenRoom(bytes, text.size() * 3, text.size());
     writeUtf8Pieces(
         text, WrittenBreaks::AsStored,
         [&bytes](QByteArrayView piece) {
