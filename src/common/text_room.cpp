@@ -43,30 +43,28 @@ void adviseHugePages([[maybe_unused]] void *room, [[maybe_unused]] qsizetype byt
 
 void mapPagesAtOnce(void *room, qsizetype written, qsizetype bytes)
 {
-#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
-    if (written >= mappedAtOnceFrom) {
-        // Whole pages only: the bytes around them are mapped as they are written.
-        const auto begin = reinterpret_cast<std::uintptr_t>(room);
-        const std::uintptr_t first = alignedUp(begin, page);
-        const std::uintptr_t last = alignedDown(begin + std::uintptr_t(written), page);
-        const auto parts = std::uintptr_t(workThreads());
-        const std::uintptr_t share = alignedUp((last - first) / parts, page);
-        // Mapping needs no data written; where the system cannot (an older
-        // kernel, or memory running short), the writer maps the pages itself.
-        runAtOnce(parts, [&](std::size_t part) {
-            const std::uintptr_t from = first + part * share;
-            const std::uintptr_t to = qMin(last, from + share);
-            if (to > from)
-                madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
-        });
-        const std::uintptr_t rest = alignedUp(last, hugePage);
-        if (begin + std::uintptr_t(bytes) > rest)
-            adviseHugePages(reinterpret_cast<void *>(rest), qsizetype(begin + std::uintptr_t(bytes) - rest));
+    if (written < mappedAtOnceFrom) {
+        adviseHugePages(room, bytes);
         return;
     }
-#endif
-    Q_UNUSED(written);
-    adviseHugePages(room, bytes);
+    // A byte of each whole page written: the bytes around them are mapped as
+    // they are written. Writing maps pages faster than asking the system to
+    // (MADV_POPULATE_WRITE), which does not gain from more threads. Nothing
+    // is in the room yet, and no other thread sees it.
+    const auto begin = reinterpret_cast<std::uintptr_t>(room);
+    const std::uintptr_t first = alignedUp(begin, page);
+    const std::uintptr_t last = alignedDown(begin + std::uintptr_t(written), page);
+    const auto parts = std::uintptr_t(workThreads());
+    const std::uintptr_t share = alignedUp((last - first) / parts, page);
+    runAtOnce(parts, [&](std::size_t part) {
+        const std::uintptr_t from = first + part * share;
+        const std::uintptr_t to = qMin(last, from + share);
+        for (std::uintptr_t at = from; at < to; at += page)
+            *reinterpret_cast<volatile char *>(at) = 0;
+    });
+    const std::uintptr_t rest = alignedUp(last, hugePage);
+    if (begin + std::uintptr_t(bytes) > rest)
+        adviseHugePages(reinterpret_cast<void *>(rest), qsizetype(begin + std::uintptr_t(bytes) - rest));
 }
 
 void releaseUnwrittenRoom([[maybe_unused]] const QString &text)

@@ -8,9 +8,9 @@ namespace lexiweave {
 // only advice, so where it is refused ordinary pages serve as before.
 void adviseHugePages(void *room, qsizetype bytes);
 
-// Maps the pages of the first `written` bytes of a room of `bytes` from
-// several threads at once when there are many, and advises huge pages for
-// the rest (adviseHugePages); see reserveWrittenRoom.
+// Maps the pages of the first `written` bytes of an empty room of `bytes`
+// from several threads at once when there are many, and advises huge pages
+// for the rest (adviseHugePages); see reserveWrittenRoom.
 void mapPagesAtOnce(void *room, qsizetype written, qsizetype bytes);
 
 // Makes room for `size` items (code units, bytes, lines) in `room` at once,

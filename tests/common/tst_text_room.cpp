@@ -16,7 +16,6 @@ class TextRoomTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void writtenPartIsMappedBeforehand_data();
     void writtenPartIsMappedBeforehand();
     void unwrittenRoomGoesBack();
@@ -38,17 +37,6 @@ static double residentShare(const void *begin, const void *end)
     for (unsigned char page : pages)
         resident += page & 1;
     return double(resident) / double(pages.size());
-}
-
-void TextRoomTest::initTestCase()
-{
-    // Mapping without writing needs Linux 5.14 or later.
-    void *probe = mmap(nullptr, pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    QVERIFY(probe != MAP_FAILED);
-    const bool populates = madvise(probe, pageBytes, MADV_POPULATE_WRITE) == 0;
-    munmap(probe, pageBytes);
-    if (!populates)
-        QSKIP("this kernel cannot map pages without writing them");
 }
 
 void TextRoomTest::writtenPartIsMappedBeforehand_data()
