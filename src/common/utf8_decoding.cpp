@@ -201,10 +201,12 @@ bool decodeText(const PiecesOf &piecesOf, qint64 size, const std::vector<qint64>
 {
     // A character takes no more units than bytes (four bytes make two units);
     // only a lone LF or CR may grow, into two. Pages never written cost no
-    // memory, so the bound costs nothing either.
+    // memory, so the bound costs nothing either. A text takes about a unit a
+    // byte as a rule: those pages are mapped at once (reserveWrittenRoom),
+    // and those that stay unwritten go back once it is decoded.
     QString decoded;
     const qint64 room = size * (breaks == ReadBreaks::CrLf ? 2 : 1);
-    reserveRoom(decoded, room);
+    reserveWrittenRoom(decoded, room, size);
     decoded.resize(room);
     auto *const first = reinterpret_cast<char16_t *>(decoded.data());
     char16_t *out = first;
@@ -215,6 +217,7 @@ bool decodeText(const PiecesOf &piecesOf, qint64 size, const std::vector<qint64>
     if (!wellFormed)
         return false;
     decoded.resize(out - first); // in place: shrinking never copies
+    releaseUnwrittenRoom(decoded);
     text = std::move(decoded);
     return true;
 }
