@@ -64,8 +64,9 @@ QString fromBoxBytes(QByteArrayView bytes, ReadBreaks breaks)
 {
     // Well-formed UTF-8, the usual case, goes through the fast decoder; the
     // box's own forms (lone surrogates, bytes cut by a deletion) come here.
+    // Most tools walk the text once, in order.
     QString decoded;
-    if (decodeUtf8(bytes, breaks, decoded))
+    if (decodeUtf8(bytes, breaks, decoded, DecodedRoom::MappedAtOnce))
         return decoded;
     // Never more units than bytes, except that a lone CR or LF may become two.
     QString text(bytes.size() * (breaks == ReadBreaks::CrLf ? 2 : 1), Qt::Uninitialized);
