@@ -1,7 +1,7 @@
 #include "app/window_tool_host.h"
 
 #include <QCoreApplication>
-#include <QThread>
+#include <QProcess>
 
 #include "app/main_window.h"
 #include "dialogs/multiline_dialog.h"
@@ -55,12 +55,13 @@ QString WindowToolHost::applicationFolder() const
     return m_window.applicationFolder();
 }
 
-void WindowToolHost::waitForConverter(QProcess &)
+void WindowToolHost::waitForConverter(QProcess &converter)
 {
     // The window repaints and takes events while the converter runs; the
-    // window's commands stay shut meanwhile (Form1's handlers).
+    // window's commands stay shut meanwhile (Form1's handlers). The wait
+    // ends as soon as the converter does.
     QCoreApplication::processEvents();
-    QThread::msleep(100);
+    converter.waitForFinished(100);
 }
 
 void WindowToolHost::beforeDeletingFile()

@@ -186,14 +186,19 @@ bool decodeAll(const PiecesOf &piecesOf, qint64 size, const std::vector<qint64> 
 
 template <typename PiecesOf>
 bool decodeText(const PiecesOf &piecesOf, qint64 size, const std::vector<qint64> &cuts, ReadBreaks breaks,
-                QString &text)
+                QString &text, DecodedRoom roomPages = DecodedRoom::HugePages)
 {
     // A character takes no more units than bytes (four bytes make two units);
     // only a lone LF or CR may grow, into two. Pages never written cost no
-    // memory, so the bound costs nothing either.
+    // memory, so the bound costs nothing either. Mapped at once, a text
+    // takes about a unit a byte as a rule: those pages are mapped, and those
+    // that stay unwritten go back once it is decoded.
     QString decoded;
     const qint64 room = size * (breaks == ReadBreaks::CrLf ? 2 : 1);
-    reserveRoom(decoded, room);
+    if (roomPages == DecodedRoom::MappedAtOnce)
+        reserveWrittenRoom(decoded, room, size);
+    else
+        reserveRoom(decoded, room);
     decoded.resize(room);
     auto *const first = reinterpret_cast<char16_t *>(decoded.data());
     char16_t *out = first;
@@ -204,18 +209,19 @@ bool decodeText(const PiecesOf &piecesOf, qint64 size, const std::vector<qint64>
     if (!wellFormed)
         return false;
     decoded.resize(out - first); // in place: shrinking never copies
+    releaseUnwrittenRoom(decoded);
     text = std::move(decoded);
     return true;
 }
 
 } // namespace
 
-bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text)
+bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text, DecodedRoom room)
 {
     const auto *const begin = reinterpret_cast<const uchar *>(bytes.data());
     const std::vector<qint64> cuts = cutsOf(bytes.size(), [&](qint64 near) { return bytes.sliced(near); });
     const auto piecesOf = [begin](qint64 from, qint64 to) { return Pieces(begin + from, begin + to); };
-    return decodeText(piecesOf, bytes.size(), cuts, breaks, text);
+    return decodeText(piecesOf, bytes.size(), cuts, breaks, text, room);
 }
 
 bool isUtf8(QByteArrayView bytes)

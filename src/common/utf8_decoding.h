@@ -13,12 +13,21 @@ enum class ReadBreaks {
     CrLf,     // LF, CR LF and a lone CR each become CR LF, as the tools count them
 };
 
+// How the room of a large decoded text is made. Huge pages, faulted in as
+// the text is decoded, serve a text read at random afterwards (sorting and
+// dedupe look lines up all over it); a text walked once in order is decoded
+// sooner into ordinary pages mapped at once (reserveWrittenRoom).
+enum class DecodedRoom {
+    HugePages,
+    MappedAtOnce,
+};
+
 // Decodes well-formed UTF-8 (shortest forms, no surrogates, nothing above
 // U+10FFFF, nothing cut off at the end; a byte-order mark is an ordinary
 // character) into `text` in one pass (a large text in parts side by side,
 // one a core up to eight). Returns false, `text` unspecified, for any other
 // bytes.
-bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text);
+bool decodeUtf8(QByteArrayView bytes, ReadBreaks breaks, QString &text, DecodedRoom room = DecodedRoom::HugePages);
 
 // The same for bytes of which some are not UTF-8: the well-formed runs
 // decoded as decodeUtf8 does, each other byte B kept as the lone surrogate

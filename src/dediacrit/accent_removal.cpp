@@ -1,5 +1,7 @@
 #include "dediacrit/accent_removal.h"
 
+#include "common/text_room.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -113,8 +115,9 @@ static char16_t withoutStroke(char16_t unit)
 // number of times, so long runs of marks cost no more than other text.
 QString removeAccents(QStringView text)
 {
+    // As a rule about as long as the text.
     QString result;
-    result.reserve(text.size());
+    reserveWrittenRoom(result, text.size(), text.size());
     QString bare;
     qsizetype index = 0;
     while (index < text.size()) {
@@ -154,6 +157,7 @@ QString removeAccents(QStringView text)
     }
     for (QChar &unit : result)
         unit = QChar(withoutStroke(unit.unicode()));
+    releaseUnwrittenRoom(result);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/counting_tools.h"
 
 #include "common/failure.h"
+#include "common/side_thread.h"
 #include "tools/csv_records.h"
 #include "tools/letter_case.h"
 #include "tools/line_rules.h"
@@ -9,6 +10,8 @@
 #include "tools/text_search.h"
 
 #include <array>
+#include <numeric>
+#include <vector>
 
 namespace lexiweave {
 
@@ -86,15 +89,38 @@ TextCounts joinedCounts(const TextCounts &first, const TextCounts &second)
     return {first.characters + second.characters, first.words + second.words, first.lines + second.lines};
 }
 
+// A count of a text that is the sum of its parts' counts when the text is
+// cut at CR LFs, each part without its CR LF (joinedCounts): a large text is
+// counted in parts side by side, one a thread, as one core reads memory more
+// slowly than several.
+static qint64 countedInParts(QStringView text, qint64 (*count)(QStringView))
+{
+    constexpr qsizetype partedFrom = 1 << 20;
+    const qsizetype wanted = text.size() < partedFrom ? 1 : workThreads();
+    std::vector<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype part = 1; part < wanted; ++part) {
+        const qsizetype at = nextCrlf(text, qMax(start, text.size() / wanted * part));
+        if (at < 0)
+            break;
+        parts.push_back(text.sliced(start, at - start));
+        start = at + crlf.size();
+    }
+    parts.push_back(text.sliced(start));
+    std::vector<qint64> counts(parts.size());
+    runAtOnce(parts.size(), [&](std::size_t part) { counts[part] = count(parts[part]); });
+    return std::accumulate(counts.begin(), counts.end(), qint64(0));
+}
+
 void countCharactersWordsLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
     QString text;
     procedure.step(206, [&] { text = run.host.inputText(); });
     TextCounts counts;
-    procedure.step(208, [&] { counts.words = countWords(text); });
+    procedure.step(208, [&] { counts.words = countedInParts(text, countWords); });
     procedure.step(214, [&] {
-        counts.characters = countCharacters(text);
+        counts.characters = countedInParts(text, countCharacters);
         counts.lines = lineCount(text);
         TextCounts &before = carriedState<TextCounts>(run);
         before = joinedCounts(before, counts);
@@ -236,7 +262,7 @@ void extractDelimitedColumn(ToolRun &run)
              QStringLiteral("Extract a specific column of this text from each line (Insert position, numbers only):"),
              QStringLiteral("Column number.")}));
     });
-    const InputText input = readInputText(run, 222, 0);
+    const InputText input = readInputText(run, 222, ResultsRoom{});
     if (run.host.hasOption(csvOption.name))
         extractCsvColumn(run, input, delimiter, position);
     else

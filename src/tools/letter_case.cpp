@@ -81,11 +81,11 @@ qsizetype pieceEnd(QStringView text, qsizetype start)
 
 // Each piece is mapped into a scratch buffer and appended. The room made
 // first takes a text that grows by a quarter (German with many ß) without
-// a copy; pages that stay unwritten cost nothing.
+// a copy; a mapped text is as a rule as long as the text.
 QString mapCase(QStringView text, CaseMapping mapping)
 {
     QString result;
-    reserveRoom(result, text.size() + text.size() / 4);
+    reserveWrittenRoom(result, text.size() + text.size() / 4, text.size());
     std::vector<UChar> mapped;
     for (qsizetype start = 0; start < text.size();) {
         const qsizetype end = pieceEnd(text, start);

@@ -11,10 +11,12 @@
 namespace lexiweave {
 
 // Room for the text cut into pieces of at least `shortestPiece` code units,
-// each break a CR LF.
-static void reserveForPieces(QString &results, qsizetype textSize, qsizetype shortestPiece)
+// each break a CR LF; the pieces hold the whole text, unless its end waits
+// for the next piece of a longer one.
+static void reserveForPieces(ToolRun &run, qsizetype textSize, qsizetype shortestPiece)
 {
-    reserveRoom(results, textSize + (textSize / qMax(shortestPiece, qsizetype(1)) + 1) * crlf.size());
+    reserveWrittenRoom(run.results, textSize + (textSize / qMax(shortestPiece, qsizetype(1)) + 1) * crlf.size(),
+                       run.soFar.inputEndsInsideALine() ? 0 : textSize);
 }
 
 void removeLineBreaks(ToolRun &run)
@@ -25,8 +27,9 @@ void removeLineBreaks(ToolRun &run)
             run.results = input; // shared, not copied
             return;
         }
-        // The lines joined: a pair that only forms once another is gone stays.
-        reserveRoom(run.results, input.size());
+        // The lines joined: a pair that only forms once another is gone
+        // stays, so every CR LF of the text goes and nothing else.
+        reserveWrittenRoom(run.results, input.size(), input.size() - (lineCount(input) - 1) * crlf.size());
         run.results.resize(input.size());
         auto *const out = reinterpret_cast<char16_t *>(run.results.data());
         const char16_t *const units = QStringView(input).utf16();
@@ -45,7 +48,7 @@ void addLineBreaksAfterText(ToolRun &run)
             {afterOption.name,
              QStringLiteral("Add line break after each occurrence of this text (Can be a letter, punctuation, word):"),
              QStringLiteral("Add Line Breaks")});
-        reserveForPieces(run.results, input.size(), searchText.size());
+        reserveForPieces(run, input.size(), searchText.size());
     });
     // Each piece ends with the occurrence that closes it; what follows the
     // last occurrence is the last piece, empty when the text ends with one.
@@ -121,7 +124,7 @@ void addLineBreaksEveryCount(ToolRun &run)
         if (count < 1)
             throw Failure(QStringLiteral("Invalid procedure call: the number of characters must be 1 or more, not %1")
                               .arg(count));
-        reserveForPieces(run.results, input.size(), count);
+        reserveForPieces(run, input.size(), count);
     });
     if (!haveCount)
         return;

@@ -46,16 +46,23 @@ qsizetype lineCount(QStringView text)
     return std::accumulate(pairs.begin(), pairs.end(), qsizetype(1));
 }
 
-InputText readInputText(ToolRun &run, int line, std::optional<qsizetype> resultsExtraPerLine)
+InputText readInputText(ToolRun &run, int line, std::optional<ResultsRoom> resultsRoom)
 {
     InputText input;
     run.procedure.step(line, [&] {
         input.text = run.host.inputText();
         input.read = true;
-        if (!resultsExtraPerLine)
+        if (!resultsRoom)
             return;
-        const qsizetype extra = *resultsExtraPerLine == 0 ? 0 : lineCount(input.text) * *resultsExtraPerLine;
-        reserveRoom(run.results, input.text.size() + extra + crlf.size());
+        const qsizetype size = input.text.size();
+        if (!resultsRoom->writtenPerLine) {
+            const qsizetype extra = resultsRoom->extraPerLine == 0 ? 0 : lineCount(input.text) * resultsRoom->extraPerLine;
+            reserveRoom(run.results, size + extra + crlf.size());
+            return;
+        }
+        const qsizetype lines = lineCount(input.text);
+        reserveWrittenRoom(run.results, size + lines * resultsRoom->extraPerLine + crlf.size(),
+                           size + lines * *resultsRoom->writtenPerLine);
     });
     return input;
 }

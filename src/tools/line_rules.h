@@ -93,11 +93,20 @@ struct InputText
     TextLines lines() const { return read ? TextLines(text) : TextLines(); }
 };
 
-// The numbered step that reads the input box. With `resultsExtraPerLine`,
-// it also makes room in the results for the input's size, that many code
-// units per line and one CR LF, so that a result no larger is written
+// The room the results take beside the input's size: `extraPerLine` code
+// units per line at most and one CR LF. When `writtenPerLine` is set, the
+// results are about as large as the input and that many units a line (at
+// least so, or as a rule): that part is mapped at once (reserveWrittenRoom).
+struct ResultsRoom
+{
+    qsizetype extraPerLine = 0;
+    std::optional<qsizetype> writtenPerLine;
+};
+
+// The numbered step that reads the input box. With `resultsRoom`, it also
+// makes that room in the results, so that a result no larger is written
 // without a copy as it grows.
-InputText readInputText(ToolRun &run, int line, std::optional<qsizetype> resultsExtraPerLine = std::nullopt);
+InputText readInputText(ToolRun &run, int line, std::optional<ResultsRoom> resultsRoom = std::nullopt);
 
 // The numbered step that asks one question; the answer as given, the empty
 // text after Cancel (or when the step failed).

@@ -21,7 +21,8 @@ void addPrefixSuffix(ToolRun &run)
         askOneLine(run, 120, {prefixOption.name, QStringLiteral("Add this prefix to each line of text"), QStringLiteral("Prefix")});
     const QString suffix =
         askOneLine(run, 122, {suffixOption.name, QStringLiteral("Add this suffix to each line of text"), QStringLiteral("Suffix")});
-    const InputText input = readInputText(run, 124, prefix.size() + suffix.size());
+    const qsizetype added = prefix.size() + suffix.size();
+    const InputText input = readInputText(run, 124, ResultsRoom{added, added});
     for (QStringView line : input.lines())
         appendPiece(run, {prefix, line, suffix}, {128, 130, 132});
 }
@@ -61,7 +62,8 @@ private:
 
 void numberEachLine(ToolRun &run)
 {
-    const InputText input = readInputText(run, 282, std::numeric_limits<qint64>::digits10 + 1);
+    // A number of one digit at least, and no more than a qint64 has.
+    const InputText input = readInputText(run, 282, ResultsRoom{std::numeric_limits<qint64>::digits10 + 1, 1});
     LineNumber number(run.soFar.lines);
     for (QStringView line : input.lines())
         appendPiece(run, {number.next(), line}, {286, 288, 290});
@@ -77,7 +79,7 @@ void removeDuplicateLines(ToolRun &run)
         seen.clear();
         members.clear();
     });
-    const InputText input = readInputText(run, 298, 0);
+    const InputText input = readInputText(run, 298, ResultsRoom{});
     const QStringView text = input.text;
     for (QStringView line : input.lines()) {
         if (procedure.test(302, [&] { return !seen.contains(text, line); })) {
@@ -93,6 +95,9 @@ void removeDuplicateLines(ToolRun &run)
     for (QStringView member : members)
         appendPiece(run, member, {310, 312, 314});
 }
+
+// The tools that remove lines keep most of them as a rule.
+static constexpr ResultsRoom keptLinesRoom{0, 0};
 
 // The terminated-line rule: each kept line followed by CR LF, the final CR
 // LF removed. Each kept line is one piece of the results.
@@ -120,7 +125,7 @@ static bool isOnlySpaces(QStringView line)
 void removeEmptyLines(ToolRun &run)
 {
     Procedure &procedure = run.procedure;
-    const InputText input = readInputText(run, 318, 0);
+    const InputText input = readInputText(run, 318, keptLinesRoom);
     for (QStringView line : input.lines()) {
         if (procedure.test(326, [&] { return !isOnlySpaces(line); }))
             keepTerminatedLine(run, 328, line);
@@ -137,7 +142,7 @@ void removeLinesContaining(ToolRun &run)
                     QStringLiteral("Text Containing.")});
     if (procedure.test(356, [&] { return isOnlySpaces(searchText); }))
         return;
-    const InputText input = readInputText(run, 358, 0);
+    const InputText input = readInputText(run, 358, keptLinesRoom);
     const TextSearch search(searchText);
     for (QStringView line : input.lines()) {
         if (procedure.test(362, [&] { return search.indexIn(line, 0) < 0; }))

@@ -1,5 +1,6 @@
 #include "tools/run_command.h"
 
+#include "common/text_room.h"
 #include "tools/tool_catalogue.h"
 
 #include <new>
@@ -62,7 +63,9 @@ RunOutcome RunCommand::run(ToolHost &host, const CatalogueEntry *tool, TextSoFar
         ToolRun run{host, procedure, QString(), soFar};
         runTool(run, *tool);
 
-        // Common exit.
+        // Common exit. The room mapped ahead for results that came out
+        // shorter goes back before the host keeps them.
+        releaseUnwrittenRoom(run.results);
         procedure.step(388, [&] { host.setResultsText(run.results); });
         soFar.hasResults = soFar.hasResults || !run.results.isEmpty();
         outcome.pieces = run.pieces;

@@ -35,7 +35,8 @@ static void readTwoTexts(ToolRun &run, const QString &title, int firstLine, TwoT
         texts.second = std::move(answer);
         texts.secondLines = texts.second.isEmpty() ? 0 : lineCount(texts.second);
         if (roomForBoth)
-            reserveRoom(run.results, texts.first.size() + texts.second.size() + crlf.size());
+            reserveWrittenRoom(run.results, texts.first.size() + texts.second.size() + crlf.size(),
+                               texts.first.size() + texts.second.size());
     });
 }
 

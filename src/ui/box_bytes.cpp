@@ -7,9 +7,10 @@ using namespace lexiweave;
 
 QByteArray toBoxBytes(QStringView text)
 {
-    // Three bytes per UTF-16 unit at most; pages never written cost nothing.
+    // Three bytes per UTF-16 unit at most, and one at least; pages never
+    // written cost nothing.
     QByteArray bytes;
-    reserveRoom(bytes, text.size() * 3);
+    reserveWrittenRoom(bytes, text.size() * 3, text.size());
     writeUtf8Pieces(
         text, WrittenBreaks::AsStored,
         [&bytes](QByteArrayView piece) {
@@ -63,8 +64,9 @@ QString fromBoxBytes(QByteArrayView bytes, ReadBreaks breaks)
 {
     // Well-formed UTF-8, the usual case, goes through the fast decoder; the
     // box's own forms (lone surrogates, bytes cut by a deletion) come here.
+    // Most tools walk the text once, in order.
     QString decoded;
-    if (decodeUtf8(bytes, breaks, decoded))
+    if (decodeUtf8(bytes, breaks, decoded, DecodedRoom::MappedAtOnce))
         return decoded;
     // Never more units than bytes, except that a lone CR or LF may become two.
     QString text(bytes.size() * (breaks == ReadBreaks::CrLf ? 2 : 1), Qt::Uninitialized);

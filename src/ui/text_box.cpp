@@ -146,18 +146,10 @@ void TextBox::putText(QStringView text, Undo undo)
     setWrapping(WrapNone);
     if (undo == Undo::StartAfresh)
         SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-    // QScintilla answers every modification notice by copying the inserted
-    // text and turning it into a QString for assistive technology, counting
-    // characters from the start: seconds for a large text, which nothing here
-    // listens for while it goes in.
-    const long notices = SendScintilla(SCI_GETMODEVENTMASK);
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_BEGINUNDOACTION);
     SendScintilla(SCI_CLEARALL);
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size()) + 1); // room once, no growing copies
-    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    insertWithoutNotices(SCI_APPENDTEXT, bytes);
     SendScintilla(SCI_ENDUNDOACTION);
-    SendScintilla(SCI_SETMODEVENTMASK, notices);
     if (undo == Undo::StartAfresh) {
         SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
         SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -166,6 +158,22 @@ void TextBox::putText(QStringView text, Undo undo)
     // spares laying out a first line of many megabytes.
     SendScintilla(SCI_SETEMPTYSELECTION, 0L);
     setWrapping(wrap);
+}
+
+void TextBox::insertWithoutNotices(unsigned int insert, QByteArrayView bytes)
+{
+    // QScintilla answers every modification notice by copying the inserted
+    // text and turning it into a QString for assistive technology, counting
+    // characters from the start: seconds for a large text, which nothing here
+    // listens for while it goes in.
+    const long notices = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    // Room once, no growing copies. Reading the text whole (storedBytes) puts
+    // a NUL after it, for which Scintilla wants more than one byte free: with
+    // only one, the first read copied the whole text into a larger room.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH) + bytes.size()) + 2);
+    SendScintilla(insert, static_cast<unsigned long>(bytes.size()), bytes.data());
+    SendScintilla(SCI_SETMODEVENTMASK, notices);
 }
 
 void TextBox::setWrapping(WrapMode mode)
@@ -284,7 +292,11 @@ void TextBox::paste()
     moveWithoutWaitingForWrap([&] {
         SendScintilla(SCI_BEGINUNDOACTION);
         SendScintilla(SCI_REPLACESEL, "");
-        SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        // A large text is never read out as it goes in; a short one is, as typed text is.
+        if (bytes.size() >= largeText)
+            insertWithoutNotices(SCI_ADDTEXT, bytes);
+        else
+            SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
         SendScintilla(SCI_ENDUNDOACTION);
     });
 }

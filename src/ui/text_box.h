@@ -54,6 +54,8 @@ private:
     void paintFocusFrame();
     enum class Undo { StartAfresh, OneStep };
     void putText(QStringView text, Undo undo);
+    // `insert` (SCI_APPENDTEXT or SCI_ADDTEXT) of `bytes`.
+    void insertWithoutNotices(unsigned int insert, QByteArrayView bytes);
     QByteArrayView storedBytes() const;
     void setWrapping(WrapMode mode);
     void holdWrapping();

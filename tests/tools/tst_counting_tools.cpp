@@ -71,6 +71,17 @@ void CountingToolsTest::counts_data()
     QTest::newRow("only spaces") << QString(12, u' ') << 12LL << 3LL << 1LL;
     QTest::newRow("100 spaces leave 2") << "a" + QString(100, u' ') + "b" << 102LL << 3LL << 1LL;
 
+    // Large texts are counted in parts cut at CR LFs: lines with runs of
+    // spaces at both ends, pairs and lone breaks, wherever the cuts fall;
+    // the counts of lines joined by CR LF add up.
+    const QString tricky = QString::fromUtf16(u"  a   b \r c\nd  \U0001F600 \U0001F600  ") + QString(30, u' ');
+    constexpr qint64 trickyLines = 40'000;
+    QTest::newRow("1.4 million units of lines with runs of spaces at their ends")
+        << (tricky + QStringLiteral("\r\n")).repeated(trickyLines - 1) + tricky << 48 * trickyLines
+        << 12 * trickyLines << trickyLines;
+    QTest::newRow("600,000 empty lines") << QStringLiteral("\r\n").repeated(600'000) << 0LL << 600'001LL
+                                        << 600'001LL;
+
     // Spaces a run leaves after the collapsing passes, for runs of 1 to 12.
     const int spacesLeft[] = {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 2, 2};
     for (int run = 1; run <= 12; ++run) {

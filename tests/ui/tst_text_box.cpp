@@ -116,6 +116,9 @@ static void addExactnessRows()
     QTest::newRow("two-, three- and four-byte characters") << wide << wide;
     QTest::newRow("lone surrogate beside CR LF") << QString(QChar(0xD83D)) + QStringLiteral("\r\n")
                                                  << QString(QChar(0xD83D)) + QStringLiteral("\r\n");
+    // Large enough to go in without Scintilla's notices.
+    const QString line = QStringLiteral("line ") + QChar(0xDC00) + QString::fromUtf16(u" 😀 é");
+    QTest::newRow("half a megabyte, lone LFs") << (line + u'\n').repeated(30'000) << (line + QStringLiteral("\r\n")).repeated(30'000);
 }
 
 void TextBoxTest::setTextReadsBackExactly_data()
@@ -148,6 +151,11 @@ void TextBoxTest::pasteKeepsEveryCharacter()
     QCOMPARE(m_box->boxText(), QStringLiteral("[") + read + QStringLiteral("]"));
     // Word wrap, held while the text went in, is back.
     QTRY_COMPARE(m_box->wrapMode(), QsciScintilla::WrapWord);
+    // The paste is one step of undo.
+    QTest::keyClick(m_box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_box->boxText(), QStringLiteral("[]"));
+    QTest::keyClick(m_box, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(m_box->boxText(), QStringLiteral("[") + read + QStringLiteral("]"));
 }
 
 void TextBoxTest::copyGivesTheStoredText()
