@@ -33,6 +33,8 @@ std::uintptr_t alignedUp(std::uintptr_t at, std::uintptr_t to)
 void adviseHugePages([[maybe_unused]] void *room, [[maybe_unused]] qsizetype bytes)
 {
 #ifdef Q_OS_LINUX
+    if (bytes <= 0)
+        return;
     const auto begin = reinterpret_cast<std::uintptr_t>(room);
     const std::uintptr_t first = alignedUp(begin, hugePage);
     const std::uintptr_t last = alignedDown(begin + std::uintptr_t(bytes), hugePage);
@@ -50,7 +52,7 @@ void mapPagesAtOnce(void *room, qsizetype written, qsizetype bytes)
     // A byte of each whole page written: the bytes around them are mapped as
     // they are written. Writing maps pages faster than asking the system to
     // (MADV_POPULATE_WRITE), which does not gain from more threads. Nothing
-    // is in the room yet, and no other thread sees it.
+    // is in those bytes yet, and no other thread sees them.
     const auto begin = reinterpret_cast<std::uintptr_t>(room);
     const std::uintptr_t first = alignedUp(begin, page);
     const std::uintptr_t last = alignedDown(begin + std::uintptr_t(written), page);

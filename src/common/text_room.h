@@ -8,9 +8,10 @@ namespace lexiweave {
 // only advice, so where it is refused ordinary pages serve as before.
 void adviseHugePages(void *room, qsizetype bytes);
 
-// Maps the pages of the first `written` bytes of an empty room of `bytes`
-// from several threads at once when there are many, and advises huge pages
-// for the rest (adviseHugePages); see reserveWrittenRoom.
+// Maps the pages of the first `written` bytes of `bytes` of a room that
+// holds nothing there yet from several threads at once when there are many,
+// and advises huge pages for the rest (adviseHugePages); see
+// reserveWrittenRoom.
 void mapPagesAtOnce(void *room, qsizetype written, qsizetype bytes);
 
 // Makes room for `size` items (code units, bytes, lines) in `room` at once,
@@ -25,8 +26,8 @@ void reserveRoom(Room &room, qsizetype size)
     adviseHugePages(room.data(), qsizetype(room.capacity() * sizeof(*room.data())));
 }
 
-// The same for an empty room of which the first `written` items are about
-// to be written: a result whose size, or a bound below it, is known
+// The same for a room of which the first `written` items are about to be
+// written: a result whose size, or a bound below it, is known
 // beforehand, or one that mostly comes out as large as its bound. A fresh
 // page costs the system most of the time of its first write, which the one
 // thread filling the room would otherwise pay page by page: a room of many
@@ -37,8 +38,10 @@ template <typename Room>
 void reserveWrittenRoom(Room &room, qsizetype size, qsizetype written)
 {
     room.reserve(size);
+    // Past what the room holds already and the NUL after it.
+    const qsizetype held = room.size() + 1;
     const auto item = qsizetype(sizeof(*room.data()));
-    mapPagesAtOnce(room.data(), qMin(written, size) * item, qsizetype(room.capacity()) * item);
+    mapPagesAtOnce(room.data() + held, (qMin(written, size) - held) * item, qsizetype(room.capacity() - held) * item);
 }
 
 // Gives the system back the whole pages of a large text's room past its end

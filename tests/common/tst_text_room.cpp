@@ -93,6 +93,12 @@ void TextRoomTest::unwrittenRoomGoesBack()
     QCOMPARE(room.size(), written.size() + line.size());
     QVERIFY(room.endsWith(QStringLiteral("results\r\none line of the results\r\n")));
 
+    // What a room held before it grew stays.
+    QString held = line;
+    reserveWrittenRoom(held, size, size);
+    QCOMPARE(held, line);
+    QCOMPARE(residentShare(held.constData() + line.size() + 1, held.constData() + size), 1.0);
+
     // A short text's room stays as it is.
     QString small;
     reserveWrittenRoom(small, 1000, 1000);
