@@ -1,6 +1,7 @@
 #include "tools/counting_tools.h"
 
 #include "common/failure.h"
+#include "common/parallel_parts.h"
 #include "common/side_thread.h"
 #include "tools/csv_records.h"
 #include "tools/letter_case.h"
@@ -95,18 +96,16 @@ TextCounts joinedCounts(const TextCounts &first, const TextCounts &second)
 // slowly than several.
 static qint64 countedInParts(QStringView text, qint64 (*count)(QStringView))
 {
-    constexpr qsizetype partedFrom = 1 << 20;
-    const qsizetype wanted = text.size() < partedFrom ? 1 : workThreads();
+    // Each cut at a CR LF, which neither part holds.
+    const std::vector<qint64> bounds = partBounds(text.size(), [&](qint64 near) {
+        const qsizetype at = nextCrlf(text, near);
+        return at < 0 ? text.size() : at;
+    });
     std::vector<QStringView> parts;
-    qsizetype start = 0;
-    for (qsizetype part = 1; part < wanted; ++part) {
-        const qsizetype at = nextCrlf(text, qMax(start, text.size() / wanted * part));
-        if (at < 0)
-            break;
-        parts.push_back(text.sliced(start, at - start));
-        start = at + crlf.size();
+    for (std::size_t part = 0; part + 1 < bounds.size(); ++part) {
+        const qsizetype start = part == 0 ? 0 : bounds[part] + crlf.size();
+        parts.push_back(text.sliced(start, bounds[part + 1] - start));
     }
-    parts.push_back(text.sliced(start));
     std::vector<qint64> counts(parts.size());
     runAtOnce(parts.size(), [&](std::size_t part) { counts[part] = count(parts[part]); });
     return std::accumulate(counts.begin(), counts.end(), qint64(0));

@@ -1,5 +1,6 @@
 #include "tools/line_sort.h"
 
+#include "common/parallel_parts.h"
 #include "common/side_thread.h"
 #include "common/text_room.h"
 #include "tools/line_rules.h"
@@ -25,10 +26,9 @@ namespace {
 // As many units as one 64-bit head holds: four code units, eight bytes.
 template <typename Unit>
 constexpr qsizetype headUnits = qsizetype(sizeof(quint64) / sizeof(Unit));
-// Below this many lines to sort, or units to write, threads of their own
-// cost more than they save.
-constexpr qsizetype parallelFrom = 1 << 15;
-constexpr qsizetype parallelUnits = 1 << 20;
+// Below this many lines to sort threads of their own cost more than they
+// save (a text to write is cut in partCount parts).
+constexpr qsizetype parallelLinesFrom = 1 << 15;
 
 // The head's units from `depth` on; missing units count as 0.
 template <typename Unit>
@@ -204,7 +204,7 @@ std::vector<SortLine> sortLinesOf(QStringView text)
 
 void placeByteLines(std::vector<ByteLine> &lines, const uchar *text)
 {
-    const int parts = qsizetype(lines.size()) >= parallelFrom ? workThreads() : 1;
+    const int parts = qsizetype(lines.size()) >= parallelLinesFrom ? workThreads() : 1;
     runAtOnce(size_t(parts), [&](std::size_t part) {
         ByteLine *const last = lines.data() + lines.size() / size_t(parts) * (part + 1);
         ByteLine *line = lines.data() + lines.size() / size_t(parts) * part;
@@ -231,7 +231,7 @@ template <typename Unit>
 void sortSplitting(LineOf<Unit> *first, LineOf<Unit> *last, int threads)
 {
     using Line = LineOf<Unit>;
-    if (threads < 2 || last - first < parallelFrom) {
+    if (threads < 2 || last - first < parallelLinesFrom) {
         sortFrom(Range<Unit>{first, last, 0});
         return;
     }
@@ -314,7 +314,7 @@ QString joinSortedLines(const QString &text, const std::vector<SortLine> &lines)
     // Most of the time goes to the system handing out the room's fresh
     // pages, so a large result is written in parts side by side, each
     // beginning with a line: the lines of part k, and where it is written.
-    const int parts = size >= parallelUnits ? workThreads() : 1;
+    const qint64 parts = partCount(size);
     std::vector<const SortLine *> starts{first};
     std::vector<qsizetype> offsets{0};
     qsizetype offset = 0;
