@@ -158,7 +158,7 @@ QString fishScript()
 QString zshSpec(const ToolOption &option)
 {
     QString description = option.description.toString();
-    // Inside the spec's single quotes a quote is closed, escaped and opened again.
+    // Inside zsh's single-quoted option word a quote is closed, escaped and opened again.
     description.replace(u'[', u'(').replace(u']', u')').replace(u':', u';').replace(u'\'', QStringLiteral("'\\''"));
     QString action;
     if (takesFile(option))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -20,6 +21,18 @@ inline bool takeSignature(QString &text)
 inline bool isSignatureAlone(QStringView text)
 {
     return text.size() == 1 && text.front() == QChar::ByteOrderMark;
+}
+
+// Whether a FILE's first bytes are the start of a byte-order mark (UTF-16
+// either way, UTF-8) and no more: a stream's may come one at a time.
+inline bool startsASignature(QByteArrayView bytes)
+{
+    for (const QByteArrayView mark : {QByteArrayView("\xFF\xFE"), QByteArrayView("\xFE\xFF"),
+                                      QByteArrayView("\xEF\xBB\xBF")}) {
+        if (bytes.size() < mark.size() && mark.startsWith(bytes))
+            return true;
+    }
+    return false;
 }
 
 } // namespace lexiweave

@@ -113,17 +113,6 @@ FileLook lookThrough(int handle, const QString &shown, qint64 size)
     return whole;
 }
 
-// Whether the bytes are the start of a byte-order mark, and no more.
-bool startsASignature(QByteArrayView bytes)
-{
-    for (const QByteArrayView mark : {QByteArrayView("\xFF\xFE"), QByteArrayView("\xFE\xFF"),
-                                      QByteArrayView("\xEF\xBB\xBF")}) {
-        if (bytes.size() < mark.size() && mark.startsWith(bytes))
-            return true;
-    }
-    return false;
-}
-
 // Past this many characters of two bytes or more before it, a stray byte
 // of a stream is as good as outnumbered.
 constexpr qint64 tallyCap = 1 << 16;
