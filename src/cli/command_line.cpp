@@ -437,7 +437,7 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
                               named);
     }
     if (isSet(secondOption))
-        request.secondTextFile = value(secondOption);
+        request.secondText.emplace(value(secondOption));
 
     if (isSet(lineBreaksOption)) {
         const OptionChoice *choice = choiceNamed(lineBreaksOption, value(lineBreaksOption));
@@ -458,7 +458,7 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
         return usageError(QStringLiteral("-o takes a FILE name ('-' is standard output)"), named);
     request.inPlace = isSet(inPlaceOption);
     QStringList files = parsed.operands.mid(1);
-    request.inputFiles = files.isEmpty() ? QStringList{QStringLiteral("-")} : files;
+    request.inputs = inputSourcesOf(files.isEmpty() ? QStringList{QStringLiteral("-")} : files);
     if (request.inPlace) {
         if (isSet(outputOption))
             return usageError(QStringLiteral("-i replaces each FILE: it takes no -o"), named);

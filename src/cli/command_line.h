@@ -19,6 +19,7 @@ struct CommandLineRequest : RunRequest
     Action action = Action::UsageError;
     QString usageError; // what standard error says: why the arguments cannot be used
     QString shell;      // whose completion script to show
+    bool quiet = false; // no notice when a file is read as Windows-1252
 };
 
 // Reads the arguments (the program's name first, each as native_arguments.h

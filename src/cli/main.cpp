@@ -1,10 +1,12 @@
 #include "cli/command_line.h"
+#include "cli/reading_notices.h"
 #include "cli/shell_completion.h"
 #include "common/termination_signals.h"
 #include "pipeline/tool_runner.h"
 #include "common/file_replacement.h"
 #include "textio/native_arguments.h"
 #include "textio/problems.h"
+#include "textio/input_source.h"
 #include "textio/standard_streams.h"
 #include "textio/text_streams.h"
 
@@ -28,13 +30,18 @@ int usageFailure(const QString &text)
 // The run, once standard input is named at most once. A FILE that cannot
 // be read fails the run when it is reached, in the system's words, as for
 // cat and sort; with -i the other FILEs are still done.
-int runChecked(const CommandLineRequest &request)
+int runChecked(CommandLineRequest &request)
 {
-    QStringList inputs = request.inputFiles;
-    if (request.secondTextFile)
-        inputs.append(*request.secondTextFile);
-    if (std::count_if(inputs.cbegin(), inputs.cend(), namesStandardInput) > 1)
+    const auto namesStandardInput = [](const InputSource &source) { return source.namesStandardInput(); };
+    const qsizetype standardInputs = std::count_if(request.inputs.cbegin(), request.inputs.cend(), namesStandardInput)
+        + (request.secondText && namesStandardInput(*request.secondText) ? 1 : 0);
+    if (standardInputs > 1)
         return usageFailure(usageErrorText(QStringLiteral("standard input is named more than once"), request.tool));
+    if (!request.quiet) {
+        request.tellNotice = [tool = request.tool](const ReadingNotice &notice) {
+            printProblem(tool->shortName, readingNoticeText(notice));
+        };
+    }
     return runTool(request);
 }
 
@@ -60,7 +67,7 @@ int main(int argc, char *argv[])
     // "File too large", which is said, instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    const CommandLineRequest request = parseCommandLine(argumentsFrom(argc, argv));
+    CommandLineRequest request = parseCommandLine(argumentsFrom(argc, argv));
     // Only the accent converter program, which --exact runs as the window
     // does, needs Qt's application object (its folder, the process's
     // events); every other call starts faster without one.

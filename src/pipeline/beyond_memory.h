@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pipeline/run_request.h"
+#include "textio/input_source.h"
 
 #include <QByteArray>
 
@@ -9,9 +10,15 @@
 
 namespace lexiweave {
 
-// What was read of each input before it was known to fit in memory: the
-// whole of a pipe or device, nothing of a regular file (read again by name).
-using ReadAhead = std::vector<std::optional<QByteArray>>;
+// What was read of a pipe or device before it was known to fit in memory:
+// all it gave, and the input itself, open.
+struct ReadSoFar
+{
+    OpenSource source;
+    QByteArray bytes;
+};
+// What was read of each input: nothing of a regular file, read when its turn comes.
+using ReadAhead = std::vector<std::optional<ReadSoFar>>;
 
 // Runs sort or dedupe through temporary files when the inputs need more
 // memory than the request's budget, with the result to `output` (in the
@@ -20,7 +27,7 @@ using ReadAhead = std::vector<std::optional<QByteArray>>;
 // has such a form, without --exact): then `readAhead` holds what pipes already gave,
 // for the run in memory. Throws Failure when an input or temporary file
 // cannot be read or written.
-std::optional<int> runBeyondMemory(const RunRequest &request, const QStringList &files,
+std::optional<int> runBeyondMemory(const RunRequest &request, const std::vector<InputSource> &sources,
                                    const QString &output, bool inPlace, ReadAhead &readAhead);
 
 } // namespace lexiweave

@@ -237,8 +237,8 @@ int runInBlocks(const RunRequest &request, const QString &output)
     bool succeeded = false;
     runsWithoutFailure(toolName, [&] {
         JoinedRun run(request, output);
-        BlocksReadAhead input(request.inputFiles, toolName, request.quiet, streamBlockBytes(),
-                              longLinesOf(*request.tool));
+        BlocksReadAhead input(sourcesToRead(request.inputs),
+                              blockReading(streamBlockBytes(), longLinesOf(*request.tool)), request.tellNotice);
         for (;;) {
             std::optional<InputBlock> block;
             // When reading fails, what was written stays; the output ends as after a failed tool.

@@ -1,28 +1,11 @@
 #include "pipeline/run_plan.h"
 
 #include "textio/line_block_reader.h"
-#include "textio/standard_streams.h"
-#include "textio/streamed_input.h"
-
-#include <sys/stat.h>
+#include "textio/input_source.h"
 
 namespace lexiweave {
 
 namespace {
-
-// True when `second` is a pipe, socket or device that one of `files` names too.
-bool namedForBoth(const QStringList &files, const QString &second)
-{
-    struct stat shared;
-    if (!inputStatus(second, shared) || S_ISREG(shared.st_mode))
-        return false;
-    for (const QString &file : files) {
-        struct stat named;
-        if (inputStatus(file, named) && named.st_dev == shared.st_dev && named.st_ino == shared.st_ino)
-            return true;
-    }
-    return false;
-}
 
 // A text with a line break in it is found across lines: such an answer
 // needs the whole text.
@@ -40,12 +23,12 @@ RunPlan planOf(const RunRequest &request)
         return RunPlan::EachFileInPlace;
     const ToolTraits &traits = request.tool->traits;
     const bool streams = !request.exact && !request.encoding && streamBlockBytes() != 0;
-    if (streams && traits.blocks != BlockJoining::WholeText && !readsWhereItWrites(request.inputFiles)
+    if (streams && traits.blocks != BlockJoining::WholeText && !readsWhereItWrites(request.inputs)
         && !answerSpansLines(request))
         return RunPlan::Blocks;
-    if (streams && traits.twoTexts != SecondTextWalk::None && request.secondTextFile
-        && !readsWhereItWrites(request.inputFiles + QStringList{*request.secondTextFile})
-        && !namedForBoth(request.inputFiles, *request.secondTextFile))
+    if (streams && traits.twoTexts != SecondTextWalk::None && request.secondText
+        && !readsWhereItWrites(request.inputs) && !readsWhereItWrites({*request.secondText})
+        && !namedForBoth(request.inputs, *request.secondText))
         return RunPlan::TwoStreams;
     return RunPlan::WholeText;
 }

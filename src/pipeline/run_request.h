@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/text_files.h"
+#include "textio/input_source.h"
 #include "textio/line_breaks.h"
+#include "textio/source_reader.h"
 #include "tools/tool_catalogue.h"
 
 #include <QMap>
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 namespace lexiweave {
 
@@ -19,8 +22,8 @@ struct RunRequest
     const CatalogueEntry *tool = nullptr;   // the tool to run
     QMap<QString, QString> answers;         // the tool's questions' answers, by option name
     QStringList flags;                      // the tool's flags given (ToolOptions::flags), by name
-    std::optional<QString> secondTextFile;  // the two-text tools' second text
-    QStringList inputFiles;                 // read as one text, in order; "-" is standard input
+    std::optional<InputSource> secondText;  // the two-text tools' second text
+    std::vector<InputSource> inputs;        // read as one text, in order; "-" is standard input
     QString outputFile;                     // empty or "-": standard output
     std::optional<LineBreakStyle> lineBreaks;
     std::optional<TextEncoding> encoding;   // none: by the window's reading rules
@@ -28,9 +31,9 @@ struct RunRequest
     bool inPlace = false;  // each FILE replaced by its own result
     bool partial = false;  // a failed run still writes what the tool wrote
     bool debug = false;    // problems name the procedure and step, as the window's report does
-    bool quiet = false;    // no notice when a file is read as Windows-1252
     std::optional<std::chrono::milliseconds> converterTimeLimit; // remove-accents only
     std::optional<qint64> memoryBudget; // sort and dedupe: bytes held before spilling to temporary files
+    NoticeListener tellNotice; // hears what reading the inputs found, as it comes (or nothing)
 };
 
 } // namespace lexiweave

@@ -8,16 +8,12 @@
 #include "pipeline/lines_in_memory.h"
 #include "pipeline/run_plan.h"
 #include "pipeline/two_text_runner.h"
-#include "textio/input_file.h"
-#include "textio/native_arguments.h"
+#include "textio/input_source.h"
+#include "textio/source_reader.h"
 #include "textio/problems.h"
 #include "textio/signature.h"
-#include "textio/standard_streams.h"
 #include "textio/text_streams.h"
 #include "tools/run_command.h"
-
-#include <cerrno>
-#include <sys/stat.h>
 
 #include <new>
 
@@ -38,34 +34,37 @@ struct WindowInput
 // line break still ends its last line. Without --exact the Unix view is
 // mapped to the window's at this edge: a leading byte-order mark is the
 // encoding's signature, not text, and a final line break ends the last line
-// instead of starting an empty one.
-// `readAhead`, when given, holds what pipes among the files already gave.
-WindowInput readInputs(const RunRequest &request, const QStringList &files,
-                       ReadAhead readAhead = {})
+// instead of starting an empty one. Each input is read whole, as one block.
+// `readAhead`, when given, holds what pipes among them already gave.
+WindowInput readInputs(const RunRequest &request, const std::vector<InputSource> &sources, ReadAhead readAhead = {})
 {
     WindowInput joined;
-    readAhead.resize(size_t(files.size()));
-    for (const QString &file : files) {
-        std::optional<QByteArray> &given = readAhead[size_t(&file - files.data())];
-        InputFileText input =
-            given ? inputFromBytes(std::move(*given), request.encoding) : readInputFile(file, request.encoding);
-        if (input.notUtf8At >= 0 && !request.quiet) {
-            printProblem(request.tool->shortName, notUtf8NoticeOf(file, input));
-        }
-        const bool signed_ = !request.exact && takeSignature(input.text);
-        if (&file == &files.first()) {
-            joined.encoding = input.encoding;
+    readAhead.resize(sources.size());
+    ReadOptions whole;
+    whole.encoding = request.encoding;
+    for (std::size_t at = 0; at < sources.size(); ++at) {
+        std::optional<SourceReader> input;
+        if (std::optional<ReadSoFar> &given = readAhead[at])
+            input.emplace(std::move(given->source), whole, std::move(given->bytes));
+        else
+            input.emplace(sources[at].open(), whole);
+        QString text = input->next().value_or(QString());
+        if (const std::optional<ReadingNotice> notice = input->takeNotice(); notice && request.tellNotice)
+            request.tellNotice(*notice);
+        const bool signed_ = !request.exact && takeSignature(text);
+        if (at == 0) {
+            joined.encoding = input->encoding();
             joined.signature = signed_;
         }
         if (!joined.lineBreaks)
-            joined.lineBreaks = input.lineBreaks;
+            joined.lineBreaks = input->firstBreak();
         if (joined.text.isEmpty()) {
-            joined.text = std::move(input.text);
+            joined.text = std::move(text);
             continue;
         }
         if (!joined.text.endsWith(u"\r\n"))
             joined.text.append(u"\r\n");
-        joined.text.append(input.text);
+        joined.text.append(text);
     }
     if (!request.exact && joined.text.endsWith(u"\r\n"))
         joined.text.chop(2);
@@ -76,19 +75,18 @@ WindowInput readInputs(const RunRequest &request, const QStringList &files,
 // `inPlace` in the first file's own encoding. A result replaces a FILE only
 // when the run succeeded (or --partial asks for what the tool wrote);
 // standard output gets what the tool wrote in any case.
-int runOn(const RunRequest &request, const QStringList &files, const QString &output, bool inPlace)
+int runOn(const RunRequest &request, const std::vector<InputSource> &sources, const QString &output, bool inPlace)
 {
     const CatalogueEntry &tool = *request.tool;
-    const QString subject = inPlace ? inputSubjectName(files.first()) : QString();
+    const QString subject = inPlace ? sources.front().shown() : QString();
     try {
         ReadAhead readAhead;
         if (maySpill(request)) {
-            if (const std::optional<int> status = runBeyondMemory(request, files, output, inPlace, readAhead))
+            if (const std::optional<int> status = runBeyondMemory(request, sources, output, inPlace, readAhead))
                 return *status;
         }
-        WindowInput input = readInputs(request, files, std::move(readAhead));
-        const QString secondText =
-            request.secondTextFile ? readInputs(request, {*request.secondTextFile}).text : QString();
+        WindowInput input = readInputs(request, sources, std::move(readAhead));
+        const QString secondText = request.secondText ? readInputs(request, {*request.secondText}).text : QString();
         OutputForm form;
         form.lineBreaks = request.lineBreaks.value_or(input.lineBreaks.value_or(LineBreakStyle::Lf));
         if (inPlace) {
@@ -146,16 +144,14 @@ int runOn(const RunRequest &request, const QStringList &files, const QString &ou
 }
 
 // True for a FILE that -i can replace; otherwise says why not.
-bool isReplaceable(const RunRequest &request, const QString &file)
+bool isReplaceable(const RunRequest &request, const InputSource &file)
 {
-    struct stat status;
-    if (::stat(nativeName(file).constData(), &status) != 0) {
-        printFailure(request.tool->shortName, FileFailure(inputSubjectName(file), systemErrorText(errno)));
+    if (!file.found()) {
+        printFailure(request.tool->shortName, FileFailure(file.shown(), systemErrorText(file.lookError())));
         return false;
     }
-    if (!S_ISREG(status.st_mode)) {
-        printProblem(request.tool->shortName,
-                     QStringLiteral("%1: only a regular file can be replaced").arg(inputSubjectName(file)));
+    if (!file.isRegular()) {
+        printProblem(request.tool->shortName, QStringLiteral("%1: only a regular file can be replaced").arg(file.shown()));
         return false;
     }
     return true;
@@ -187,14 +183,15 @@ int runTool(const RunRequest &request)
     case RunPlan::TwoStreams:
         return runOnTwoStreams(request, request.outputFile);
     case RunPlan::WholeText:
-        return runOn(request, request.inputFiles, request.outputFile, false);
+        return runOn(request, request.inputs, request.outputFile, false);
     case RunPlan::EachFileInPlace:
         break;
     }
     // Each file on its own: one that fails stays as it was, and the others go on.
     int status = Success;
-    for (const QString &file : request.inputFiles) {
-        if (!isReplaceable(request, file) || outputRefused(request, file) || runOn(request, {file}, file, true) != Success)
+    for (const InputSource &file : request.inputs) {
+        if (!isReplaceable(request, file) || outputRefused(request, file.argument())
+            || runOn(request, {file}, file.argument(), true) != Success)
             status = Failed;
     }
     return status;

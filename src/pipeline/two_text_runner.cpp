@@ -164,8 +164,8 @@ int runOnTwoStreams(const RunRequest &request, const QString &output)
     keepRoomForTheNextBlock();
     bool succeeded = false;
     const bool finished = runsWithoutFailure(toolName, [&] {
-        StreamedLines first(request.inputFiles, toolName, request.quiet, streamBlockBytes());
-        StreamedLines second({*request.secondTextFile}, toolName, request.quiet, streamBlockBytes());
+        StreamedLines first(sourcesToRead(request.inputs), streamBlockBytes(), request.tellNotice);
+        StreamedLines second(sourcesToRead({*request.secondText}), streamBlockBytes(), request.tellNotice);
         ResultsOut out(request, output, first);
         // Steps fail only when memory runs out: told once, as the whole-text run tells it.
         FilterHost reporter(*request.tool, QString(), request.answers, QString(), {false, request.debug, {}});

@@ -1,8 +1,6 @@
 #include "textio/blocks_read_ahead.h"
 
 #include "textio/line_block_reader.h"
-#include "textio/problems.h"
-#include "textio/streamed_input.h"
 
 #include <system_error>
 
@@ -22,31 +20,39 @@ InputBlock blockOf(const StreamedInput &input, QString text)
 
 } // namespace
 
-BlocksReadAhead::BlocksReadAhead(const QStringList &files, QStringView toolShortName, bool quiet,
-                                 qsizetype blockBytes, LongLines longLines)
-    : m_toolShortName(toolShortName)
+BlocksReadAhead::BlocksReadAhead(std::vector<SourceToRead> sources, ReadOptions options, NoticeListener listener,
+                                 bool readAhead)
+    : m_listener(std::move(listener))
 {
+    options.stop = m_stop.get_token();
+    m_input = std::make_unique<StreamedInput>(std::move(sources), options);
+    m_here = !readAhead;
+    if (m_here)
+        return;
     try {
-        m_reader = std::jthread([this, files, quiet, blockBytes, longLines](std::stop_token stop) {
-            StreamedInput input(files, quiet, blockBytes, longLines, stop);
-            readAll(input, stop);
-        });
+        m_reader = std::jthread([this] { readAll(m_stop.get_token()); });
     } catch (const std::system_error &) {
-        m_here = std::make_unique<StreamedInput>(files, quiet, blockBytes, longLines);
+        m_here = true;
     }
 }
 
-BlocksReadAhead::~BlocksReadAhead() = default;
+BlocksReadAhead::~BlocksReadAhead()
+{
+    // Wakes a reader that waits for room or for input.
+    m_stop.request_stop();
+    if (m_reader.joinable())
+        m_reader.join();
+}
 
-void BlocksReadAhead::readAll(StreamedInput &input, const std::stop_token &stop)
+void BlocksReadAhead::readAll(const std::stop_token &stop)
 {
     std::exception_ptr failure;
     try {
-        while (std::optional<QString> text = input.next()) {
+        while (std::optional<QString> text = m_input->next()) {
             std::unique_lock lock(m_mutex);
             if (!m_changed.wait(lock, stop, [this] { return m_ready.size() < blocksAhead; }))
                 return;
-            m_ready.push_back({blockOf(input, std::move(*text)), input.takeNotices()});
+            m_ready.push_back({blockOf(*m_input, std::move(*text)), m_input->takeNotices()});
             m_changed.notify_all();
         }
     } catch (const ReadingStopped &) {
@@ -55,7 +61,7 @@ void BlocksReadAhead::readAll(StreamedInput &input, const std::stop_token &stop)
         failure = std::current_exception();
     }
     std::lock_guard lock(m_mutex);
-    m_noticedAtTheEnd = input.takeNotices();
+    m_noticedAtTheEnd = m_input->takeNotices();
     m_failure = failure;
     m_ended = true;
     m_changed.notify_all();
@@ -66,15 +72,15 @@ std::optional<InputBlock> BlocksReadAhead::next()
     if (m_here) {
         std::optional<QString> text;
         try {
-            text = m_here->next();
+            text = m_input->next();
         } catch (...) {
-            tell(m_here->takeNotices());
+            tell(m_input->takeNotices());
             throw;
         }
-        tell(m_here->takeNotices());
+        tell(m_input->takeNotices());
         if (!text)
             return std::nullopt;
-        return blockOf(*m_here, std::move(*text));
+        return blockOf(*m_input, std::move(*text));
     }
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
@@ -92,10 +98,12 @@ std::optional<InputBlock> BlocksReadAhead::next()
     return std::nullopt;
 }
 
-void BlocksReadAhead::tell(const QStringList &notices) const
+void BlocksReadAhead::tell(const std::vector<ReadingNotice> &notices) const
 {
-    for (const QString &notice : notices)
-        printProblem(m_toolShortName, notice);
+    if (!m_listener)
+        return;
+    for (const ReadingNotice &notice : notices)
+        m_listener(notice);
 }
 
 } // namespace lexiweave

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "textio/line_block_reader.h"
 #include "textio/line_breaks.h"
+#include "textio/source_reader.h"
+#include "textio/streamed_input.h"
 
 #include <QString>
-#include <QStringList>
-#include <QStringView>
 
 #include <condition_variable>
 #include <deque>
@@ -15,10 +14,9 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 namespace lexiweave {
-
-class StreamedInput;
 
 // One block of the input in the window's form, with the style of the first
 // line break read up to it, and whether it was cut inside a line or goes
@@ -31,19 +29,19 @@ struct InputBlock
     bool continuesALine = false;
 };
 
-// The blocks of the FILEs (as StreamedInput reads them), read and decoded on
-// a second thread while this one works on the last: reading and the tool
+// The blocks of the inputs (as StreamedInput reads them), read and decoded
+// on a second thread while this one works on the last: reading and the tool
 // each have a core. A few blocks at most wait, so memory stays bounded.
-// What the reading notices is said on standard error as its block is taken,
-// so that it comes in the same order as without the thread.
-// When no second thread can be had, the blocks are read here as they are
-// asked for. Ending early (a failed tool) stops the reading within its
-// next wait for input.
+// What the reading notices is told to `listener` as its block is taken, so
+// that it comes in the same order as without the thread. Without
+// `readAhead` (a small text), or when no second thread can be had, the
+// blocks are read here as they are asked for. Ending early (a failed tool)
+// stops the reading within its next wait for input.
 class BlocksReadAhead
 {
 public:
-    BlocksReadAhead(const QStringList &files, QStringView toolShortName, bool quiet, qsizetype blockBytes,
-                    LongLines longLines);
+    BlocksReadAhead(std::vector<SourceToRead> sources, ReadOptions options, NoticeListener listener,
+                    bool readAhead = true);
     ~BlocksReadAhead();
     BlocksReadAhead(const BlocksReadAhead &) = delete;
     BlocksReadAhead &operator=(const BlocksReadAhead &) = delete;
@@ -51,20 +49,24 @@ public:
     // The next block; nothing after the last. Throws what the reading threw
     // (Failure, std::bad_alloc) once the blocks before it were taken.
     std::optional<InputBlock> next();
+    // The reading, to be asked what it learnt once next() gave nothing.
+    const StreamedInput &input() const { return *m_input; }
 
 private:
-    void readAll(StreamedInput &input, const std::stop_token &stop);
-    void tell(const QStringList &notices) const;
+    void readAll(const std::stop_token &stop);
+    void tell(const std::vector<ReadingNotice> &notices) const;
 
-    QStringView m_toolShortName;
+    NoticeListener m_listener;
+    std::stop_source m_stop;
+    std::unique_ptr<StreamedInput> m_input;
+    bool m_here = false; // no second thread: read as asked for
     std::mutex m_mutex;
     std::condition_variable_any m_changed;
     // Each block with what was noticed before it.
-    std::deque<std::pair<InputBlock, QStringList>> m_ready;
+    std::deque<std::pair<InputBlock, std::vector<ReadingNotice>>> m_ready;
     bool m_ended = false;
-    QStringList m_noticedAtTheEnd;
+    std::vector<ReadingNotice> m_noticedAtTheEnd;
     std::exception_ptr m_failure;
-    std::unique_ptr<StreamedInput> m_here; // without a second thread
     std::jthread m_reader; // last: stopped and joined before the rest goes
 };
 

@@ -21,9 +21,10 @@ constexpr std::chrono::milliseconds longestWait(100);
 } // namespace
 
 LineBlockReader::LineBlockReader(int handle, QString shownName, qsizetype blockBytes, LongLines longLines,
-                                 std::stop_token stop)
+                                 std::stop_token stop, QByteArray alreadyRead)
     : m_handle(handle), m_shownName(std::move(shownName)), m_stop(std::move(stop)),
-      m_blockBytes(qMax(blockBytes, qsizetype(1))), m_longLines(longLines)
+      m_blockBytes(qMax(blockBytes, qsizetype(1))), m_longLines(longLines), m_pending(std::move(alreadyRead)),
+      m_blockStarted(std::chrono::steady_clock::now())
 {
 }
 
@@ -68,22 +69,44 @@ bool LineBlockReader::inputWaits(std::chrono::milliseconds wait) const
     return ::poll(&ready, 1, int(wait.count())) == 1;
 }
 
+void LineBlockReader::readUtf16(ByteOrder order)
+{
+    m_unit = 2;
+    m_highByteFirst = order == ByteOrder::HighByteFirst;
+    m_blockBytes = qMax<qsizetype>(wholeUnits(m_blockBytes), 2);
+}
+
+char16_t LineBlockReader::unitAt(QByteArrayView bytes, qsizetype at) const
+{
+    if (m_unit == 1)
+        return uchar(bytes[at]);
+    const char16_t first = uchar(bytes[at]), second = uchar(bytes[at + 1]);
+    return m_highByteFirst ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+}
+
+bool LineBlockReader::endsWithBreak(QByteArrayView bytes) const
+{
+    const qsizetype last = wholeUnits(bytes.size()) - m_unit;
+    return last >= 0 && last + m_unit == bytes.size() && (unitAt(bytes, last) == u'\n' || unitAt(bytes, last) == u'\r');
+}
+
 qsizetype LineBlockReader::breakEnd(qsizetype at) const
 {
-    if (m_pending[at] == '\n')
-        return at + 1;
-    if (m_pending[at] != '\r')
+    const char16_t unit = unitAt(at);
+    if (unit == u'\n')
+        return at + m_unit;
+    if (unit != u'\r')
         return 0;
-    if (at + 1 < m_pending.size())
-        return m_pending[at + 1] == '\n' ? at + 2 : at + 1;
+    if (at + 2 * m_unit <= m_pending.size())
+        return unitAt(at + m_unit) == u'\n' ? at + 2 * m_unit : at + m_unit;
     // A CR last of all may be the first half of a CR LF still on its way.
-    return m_ended ? at + 1 : 0;
+    return m_ended ? at + m_unit : 0;
 }
 
 qsizetype LineBlockReader::blockEnd()
 {
     const qsizetype size = m_pending.size();
-    const qsizetype limit = qMin(size, m_blockBytes);
+    const qsizetype limit = wholeUnits(qMin(size, m_blockBytes));
     // The last line that ends within the block's size...
     for (qsizetype to = limit; to > m_searchedTo;) {
         const qsizetype at = lastBreakByteIn(m_searchedTo, to);
@@ -100,24 +123,28 @@ qsizetype LineBlockReader::blockEnd()
     // ... or else the end of the line that runs past it, looked for many
     // bytes at a time. What was looked through is not looked through again
     // while a long line comes in.
-    const qsizetype from = qMax(limit, m_searchedTo);
-    const QByteArrayView rest = QByteArrayView(m_pending).sliced(from);
-    qsizetype found = rest.indexOf('\n');
-    const qsizetype cr = (found < 0 ? rest : rest.first(found)).indexOf('\r');
-    found = cr >= 0 ? cr : found;
+    const qsizetype found = firstBreakByteFrom(qMax(limit, m_searchedTo));
     if (found < 0) {
-        // Short of a CR last of all, which is a break once its next byte comes.
-        m_searchedTo = !m_ended && m_pending.endsWith('\r') ? size - 1 : size;
+        // Short of a CR last of all, which is a break once its next unit comes.
+        const qsizetype whole = wholeUnits(size);
+        m_searchedTo = !m_ended && whole > 0 && unitAt(whole - m_unit) == u'\r' ? whole - m_unit : whole;
         return 0;
     }
-    const qsizetype end = breakEnd(from + found);
-    // A CR last of all is looked at again once its next byte is there.
-    m_searchedTo = end > 0 ? 0 : from + found;
+    const qsizetype end = breakEnd(found);
+    // A CR last of all is looked at again once its next unit is there.
+    m_searchedTo = end > 0 ? 0 : found;
     return end;
 }
 
 qsizetype LineBlockReader::lastBreakByteIn(qsizetype from, qsizetype to) const
 {
+    if (m_unit == 2) {
+        for (qsizetype at = wholeUnits(to) - 2; at >= from; at -= 2) {
+            if (const char16_t unit = unitAt(at); unit == u'\n' || unit == u'\r')
+                return at;
+        }
+        return -1;
+    }
     // The CR of a CR LF comes before its LF: a CR counts only after the last LF.
     const char *const begin = m_pending.constData();
     const auto *lf = static_cast<const char *>(::memrchr(begin + from, '\n', size_t(to - from)));
@@ -127,20 +154,41 @@ qsizetype LineBlockReader::lastBreakByteIn(qsizetype from, qsizetype to) const
     return lf ? lf - begin : -1;
 }
 
+qsizetype LineBlockReader::firstBreakByteFrom(qsizetype from) const
+{
+    if (m_unit == 2) {
+        for (qsizetype at = from; at + 2 <= m_pending.size(); at += 2) {
+            if (const char16_t unit = unitAt(at); unit == u'\n' || unit == u'\r')
+                return at;
+        }
+        return -1;
+    }
+    const QByteArrayView rest = QByteArrayView(m_pending).sliced(from);
+    const qsizetype lf = rest.indexOf('\n');
+    const qsizetype cr = (lf < 0 ? rest : rest.first(lf)).indexOf('\r');
+    const qsizetype found = cr >= 0 ? cr : lf;
+    return found < 0 ? -1 : from + found;
+}
+
+bool LineBlockReader::cutsWell(qsizetype at) const
+{
+    const char16_t before = unitAt(at - m_unit);
+    if (before == u'\r')
+        return false;
+    const bool readPast = at + m_unit <= m_pending.size();
+    if (m_unit == 2)
+        return readPast ? !QChar::isLowSurrogate(unitAt(at)) : !QChar::isHighSurrogate(before);
+    // At the end of what was read, only after a character of one byte.
+    return readPast ? (uchar(m_pending[at]) & 0xC0) != 0x80 : before < 0x80;
+}
+
 qsizetype LineBlockReader::cutInLine(qsizetype limit) const
 {
-    const auto cutsWell = [this](qsizetype at) {
-        const uchar before = m_pending[at - 1];
-        if (before == '\r')
-            return false;
-        // At the end of what was read, only after a character of one byte.
-        return at < m_pending.size() ? (uchar(m_pending[at]) & 0xC0) != 0x80 : before < 0x80;
-    };
-    for (qsizetype at = limit; at > 0; --at) {
+    for (qsizetype at = wholeUnits(limit); at > 0; at -= m_unit) {
         if (cutsWell(at))
             return at;
     }
-    for (qsizetype at = limit + 1; at < m_pending.size(); ++at) {
+    for (qsizetype at = wholeUnits(limit) + m_unit; at < wholeUnits(m_pending.size()); at += m_unit) {
         if (cutsWell(at))
             return at;
     }
@@ -155,7 +203,7 @@ QByteArray LineBlockReader::take(qsizetype size)
     if (size < block.size())
         m_pending = block.sliced(size);
     block.truncate(size);
-    m_continuesALine = std::exchange(m_cutInsideALine, !m_ended && !block.endsWith('\n') && !block.endsWith('\r'));
+    m_continuesALine = std::exchange(m_cutInsideALine, !m_ended && !endsWithBreak(block));
     m_offset += size;
     m_searchedTo = 0;
     return block;

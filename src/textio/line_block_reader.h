@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/text_files.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <chrono>
@@ -30,9 +33,23 @@ class LineBlockReader
 public:
     // `handle` stays open (the caller's); `shownName` names it in messages.
     // A stop asked for through `stop` ends a wait for input with
-    // ReadingStopped.
+    // ReadingStopped. `alreadyRead`: what the input gave before, read first.
     LineBlockReader(int handle, QString shownName, qsizetype blockBytes, LongLines longLines,
-                    std::stop_token stop = {});
+                    std::stop_token stop = {}, QByteArray alreadyRead = {});
+
+    // The bytes the input begins with, read until `enough` says they are
+    // enough to tell how it is written (or the input ended), none of them
+    // handed out yet.
+    template<typename Enough>
+    QByteArrayView start(Enough enough)
+    {
+        while (!m_ended && (m_pending.isEmpty() || !enough(QByteArrayView(m_pending))))
+            readMore();
+        return m_pending;
+    }
+    // Cuts UTF-16 in that byte order from here on: at whole code units,
+    // never inside a surrogate pair. Before the first block only.
+    void readUtf16(ByteOrder order);
 
     // The next block; empty once the input has ended. Throws Failure when
     // the system refuses a read.
@@ -54,8 +71,17 @@ private:
     bool readMore();
     // True when input is there, or comes within `wait` (or the input ended).
     bool inputWaits(std::chrono::milliseconds wait) const;
+    // The code unit that begins at byte `at` of `bytes`.
+    char16_t unitAt(QByteArrayView bytes, qsizetype at) const;
+    char16_t unitAt(qsizetype at) const { return unitAt(m_pending, at); }
+    qsizetype wholeUnits(qsizetype bytes) const { return bytes / m_unit * m_unit; }
+    bool endsWithBreak(QByteArrayView bytes) const;
     // The last LF or CR in [from, to); -1 for none.
     qsizetype lastBreakByteIn(qsizetype from, qsizetype to) const;
+    // The first LF or CR at or after `from`; -1 for none.
+    qsizetype firstBreakByteFrom(qsizetype from) const;
+    // Whether a line may be cut at `at` (LongLines::Cut).
+    bool cutsWell(qsizetype at) const;
     // Where the line break at `at` ends; 0 for no break (or not yet known).
     qsizetype breakEnd(qsizetype at) const;
     // Where the next block ends: after the last line that ends within
@@ -72,6 +98,8 @@ private:
     std::stop_token m_stop;
     qsizetype m_blockBytes;
     LongLines m_longLines;
+    qsizetype m_unit = 1; // bytes a code unit: 2 for UTF-16
+    bool m_highByteFirst = false;
     QByteArray m_pending;
     qint64 m_offset = 0;
     qsizetype m_searchedTo = 0; // m_pending holds no line break before it

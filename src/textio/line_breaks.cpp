@@ -6,24 +6,19 @@
 
 namespace lexiweave {
 
-std::optional<LineBreakStyle> lineBreakStyleOfBytes(QByteArrayView bytes)
-{
-    // Each break found many bytes at a time.
-    const qsizetype lf = bytes.indexOf('\n');
-    const qsizetype cr = (lf < 0 ? bytes : bytes.first(lf)).indexOf('\r');
-    if (cr < 0 && lf < 0)
-        return std::nullopt;
-    return cr >= 0 ? LineBreakStyle::CrLf : LineBreakStyle::Lf;
-}
-
 // The style of the first break among the whole units of `bytes`, if there is
 // one; `looked` ends after the last whole unit looked at.
-static std::optional<LineBreakStyle> firstBreakStyle(const QByteArray &bytes, qsizetype step, qsizetype low,
+static std::optional<LineBreakStyle> firstBreakStyle(QByteArrayView bytes, qsizetype step, qsizetype low,
                                                      qsizetype &looked)
 {
     if (step == 1) {
         looked = bytes.size();
-        return lineBreakStyleOfBytes(bytes);
+        // Each break found many bytes at a time.
+        const qsizetype lf = bytes.indexOf('\n');
+        const qsizetype cr = (lf < 0 ? bytes : bytes.first(lf)).indexOf('\r');
+        if (cr < 0 && lf < 0)
+            return std::nullopt;
+        return cr >= 0 ? LineBreakStyle::CrLf : LineBreakStyle::Lf;
     }
     for (looked = 0; looked + step <= bytes.size(); looked += step) {
         const char byte = bytes[looked + low];
@@ -31,6 +26,12 @@ static std::optional<LineBreakStyle> firstBreakStyle(const QByteArray &bytes, qs
             return byte == '\r' ? LineBreakStyle::CrLf : LineBreakStyle::Lf;
     }
     return std::nullopt;
+}
+
+std::optional<LineBreakStyle> lineBreakStyleOfBytes(QByteArrayView bytes, std::optional<ByteOrder> utf16)
+{
+    qsizetype looked = 0;
+    return firstBreakStyle(bytes, utf16 ? 2 : 1, utf16 == ByteOrder::HighByteFirst ? 1 : 0, looked);
 }
 
 std::optional<LineBreakStyle> lineBreakStyleOf(QIODevice &in)

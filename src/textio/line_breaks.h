@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/text_files.h"
+
 #include <QByteArrayView>
 #include <QIODevice>
 
@@ -16,7 +18,7 @@ enum class LineBreakStyle { Lf, CrLf };
 // Reads no further than that break.
 std::optional<LineBreakStyle> lineBreakStyleOf(QIODevice &in);
 // The same for bytes in which a byte is the character for CR and LF (UTF-8,
-// Windows-1252).
-std::optional<LineBreakStyle> lineBreakStyleOfBytes(QByteArrayView bytes);
+// Windows-1252), or for whole UTF-16 units in the byte order given.
+std::optional<LineBreakStyle> lineBreakStyleOfBytes(QByteArrayView bytes, std::optional<ByteOrder> utf16 = {});
 
 } // namespace lexiweave

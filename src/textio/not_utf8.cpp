@@ -38,12 +38,4 @@ Utf8Tally tallyOfFile(int handle, qint64 from, const QString &shown)
     }
 }
 
-QString notUtf8Notice(const QString &subject, qint64 notUtf8At, NotUtf8Reading reading)
-{
-    if (reading == NotUtf8Reading::BytesKept)
-        return QStringLiteral("%1: byte %2 is not UTF-8: it and any like it are kept as they are")
-            .arg(subject, QString::number(notUtf8At));
-    return QStringLiteral("%1: read as Windows-1252: byte %2 is not UTF-8").arg(subject, QString::number(notUtf8At));
-}
-
 } // namespace lexiweave

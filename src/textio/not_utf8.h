@@ -31,8 +31,4 @@ QString decodeNotUtf8(const QByteArray &bytes, NotUtf8Reading reading, ReadBreak
 // piece at a time. Throws Failure when it cannot be read.
 Utf8Tally tallyOfFile(int handle, qint64 from, const QString &shown);
 
-// What standard error says of such a FILE, named `subject`, whose first
-// byte that is not UTF-8 is at `notUtf8At`.
-QString notUtf8Notice(const QString &subject, qint64 notUtf8At, NotUtf8Reading reading);
-
 } // namespace lexiweave

@@ -13,8 +13,8 @@ namespace lexiweave {
 class StreamedLines
 {
 public:
-    StreamedLines(QStringList files, QStringView toolShortName, bool quiet, qsizetype blockBytes)
-        : m_input(files, toolShortName, quiet, blockBytes, LongLines::HeldWhole)
+    StreamedLines(std::vector<SourceToRead> sources, qsizetype blockBytes, NoticeListener listener)
+        : m_input(std::move(sources), blockReading(blockBytes), std::move(listener))
     {
     }
 

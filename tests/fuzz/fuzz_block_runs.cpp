@@ -184,10 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool fromAPipe = (*flags & FromAPipe) && (isUtf8(piped) || startsWithUtf16Mark(piped));
     const QList<QByteArray> pieces = piecesOf(piped, cut > 0 && cut < piped.size() ? QList<qsizetype>{cut}
                                                                                     : QList<qsizetype>{});
-    request->inputFiles.clear();
+    request->inputs.clear();
     for (const QByteArray &content : files) {
-        request->inputFiles.append(folder.filePath(QStringLiteral("in%1.txt").arg(request->inputFiles.size())));
-        fuzzCheck(writeFileBytes(request->inputFiles.last(), content), "the input is written");
+        const QString file = folder.filePath(QStringLiteral("in%1.txt").arg(request->inputs.size()));
+        fuzzCheck(writeFileBytes(file, content), "the input is written");
+        request->inputs.emplace_back(file);
     }
 
     const qsizetype blockBytes = 1 + *sizeByte % qMax(text.size(), qsizetype(1));
@@ -200,11 +201,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (fromAPipe) {
         {
             const PacedPipe pipe({piped});
-            request->inputFiles.last() = pipe.path();
+            request->inputs.back() = InputSource(pipe.path());
             whole = runOnTheWholeText(*request, output);
         }
         const PacedPipe pipe(pieces);
-        request->inputFiles.last() = pipe.path();
+        request->inputs.back() = InputSource(pipe.path());
         inBlocks = runInBlocksOf(blockBytes, *request, output);
     } else {
         whole = runOnTheWholeText(*request, output);

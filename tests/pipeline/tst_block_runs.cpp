@@ -144,8 +144,9 @@ void BlockRunsTest::blockRunsGiveTheWholeResult()
     request.flags = flags;
     qsizetype textBytes = 0;
     for (const QByteArray &content : files) {
-        request.inputFiles.append(m_folder->filePath(QStringLiteral("in%1.txt").arg(request.inputFiles.size())));
-        QVERIFY(writeFileBytes(request.inputFiles.last(), content));
+        const QString file = m_folder->filePath(QStringLiteral("in%1.txt").arg(request.inputs.size()));
+        QVERIFY(writeFileBytes(file, content));
+        request.inputs.emplace_back(file);
         textBytes += content.size();
     }
     qputenv("LEXIWEAVE_CLI_BLOCK_BYTES", "1");
@@ -159,7 +160,7 @@ void BlockRunsTest::blockRunsGiveTheWholeResult()
     const QList<QByteArray> pieces = piecesOfSize(files.last(), 3);
     const auto wholeFromAPipe = [&] {
         const PacedPipe pipe({files.last()});
-        piped.inputFiles.last() = pipe.path();
+        piped.inputs.back() = InputSource(pipe.path());
         return runOnTheWholeText(piped, output);
     }();
     QStringList pipeProblems;
@@ -169,7 +170,7 @@ void BlockRunsTest::blockRunsGiveTheWholeResult()
                                                    .arg(blockBytes)
                                                    .arg(describedTrace(inBlocks), describedTrace(whole))));
         const PacedPipe pipe(pieces);
-        piped.inputFiles.last() = pipe.path();
+        piped.inputs.back() = InputSource(pipe.path());
         const RunTrace fromAPipe = runInBlocksOf(blockBytes, piped, output);
         if (fromAPipe != wholeFromAPipe)
             pipeProblems.append(QStringLiteral("from a pipe in blocks of %1 bytes: %2; whole: %3")

@@ -45,11 +45,23 @@ RunTrace traceOf(const std::function<int()> &run, const QString &outputFile)
     return trace;
 }
 
+// What reading notices, told on standard error as the command line tells
+// it, so that the runs are compared on it too.
+void tellNoticesOnStandardError(RunRequest &request)
+{
+    request.tellNotice = [](const ReadingNotice &notice) {
+        std::fprintf(stderr, "%s: byte %lld is not UTF-8, read as %s\n", qPrintable(notice.subject),
+                     qlonglong(notice.notUtf8At),
+                     notice.reading == NotUtf8Reading::BytesKept ? "kept bytes" : "Windows-1252");
+    };
+}
+
 } // namespace
 
 RunTrace runOnTheWholeText(RunRequest request, const QString &outputFile)
 {
     request.outputFile = outputFile;
+    tellNoticesOnStandardError(request);
     qputenv("LEXIWEAVE_CLI_BLOCK_BYTES", "0");
     return traceOf([&] { return runTool(request); }, outputFile);
 }
@@ -57,6 +69,7 @@ RunTrace runOnTheWholeText(RunRequest request, const QString &outputFile)
 RunTrace runInBlocksOf(qsizetype blockBytes, RunRequest request, const QString &outputFile)
 {
     request.outputFile = outputFile;
+    tellNoticesOnStandardError(request);
     qputenv("LEXIWEAVE_CLI_BLOCK_BYTES", QByteArray::number(blockBytes));
     return traceOf([&] { return runInBlocks(request, outputFile); }, outputFile);
 }

@@ -1,6 +1,7 @@
 #include "support/block_texts.h"
 #include "support/paced_pipe.h"
-#include "textio/input_file.h"
+#include "textio/native_arguments.h"
+#include "textio/source_reader.h"
 #include "textio/streamed_input.h"
 
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@ Q_DECLARE_METATYPE(LongLines)
 // a block goes on with the line before), are the text the whole reading
 // gives, a signature taken off and without the final break; the first line
 // break's style and the notice of a text read as Windows-1252 are the whole
-// reading's too.
+// reading's too (the same reader, with the whole input as one block).
 class StreamedInputTest : public QObject
 {
     Q_OBJECT
@@ -37,9 +38,44 @@ struct Streamed
     QString flagProblem;
 };
 
+// A notice as the test compares it.
+QString described(const ReadingNotice &notice)
+{
+    return QStringLiteral("%1: byte %2 read as %3")
+        .arg(notice.subject)
+        .arg(notice.notUtf8At)
+        .arg(notice.reading == NotUtf8Reading::BytesKept ? QStringLiteral("kept bytes") : QStringLiteral("Windows-1252"));
+}
+
+QStringList described(const std::vector<ReadingNotice> &notices)
+{
+    QStringList texts;
+    for (const ReadingNotice &notice : notices)
+        texts.append(described(notice));
+    return texts;
+}
+
+// The file read whole, as the whole-text runs read it.
+struct Whole
+{
+    QString text;
+    std::optional<LineBreakStyle> lineBreaks;
+    std::optional<ReadingNotice> notice;
+};
+
+Whole readWhole(const QString &file)
+{
+    SourceReader reader(InputSource(file).open(), ReadOptions());
+    Whole whole;
+    whole.text = reader.next().value_or(QString());
+    whole.lineBreaks = reader.firstBreak();
+    whole.notice = reader.takeNotice();
+    return whole;
+}
+
 Streamed readStreamed(const QString &file, qsizetype blockBytes, LongLines longLines)
 {
-    StreamedInput input({file}, false, blockBytes, longLines);
+    StreamedInput input(sourcesToRead({InputSource(file)}), blockReading(blockBytes, longLines));
     Streamed streamed;
     bool lastCut = false;
     while (const std::optional<QString> block = input.next()) {
@@ -52,10 +88,10 @@ Streamed readStreamed(const QString &file, qsizetype blockBytes, LongLines longL
         streamed.joined.append(*block);
         lastCut = input.cutInsideALine();
         ++streamed.blocks;
-        streamed.notices += input.takeNotices();
+        streamed.notices += described(input.takeNotices());
     }
     streamed.lineBreaks = input.lineBreaks();
-    streamed.notices += input.takeNotices();
+    streamed.notices += described(input.takeNotices());
     return streamed;
 }
 
@@ -68,10 +104,9 @@ QString shown(const QString &text)
     return escaped;
 }
 
-// What is wrong with the streamed reading of `file`, whose bytes are `text`.
-QString problemWith(const Streamed &streamed, const QByteArray &text, const QString &file)
+// What is wrong with the streamed reading of `file`, whose bytes `whole` gives.
+QString problemWith(const Streamed &streamed, const Whole &whole, const QString &file)
 {
-    const InputFileText whole = inputFromBytes(text);
     QString expected = whole.text;
     if (expected.startsWith(QChar::ByteOrderMark))
         expected.remove(0, 1);
@@ -87,8 +122,12 @@ QString problemWith(const Streamed &streamed, const QByteArray &text, const QStr
     // Where no break came, a file looked through may know that none will.
     if (whole.lineBreaks ? streamed.lineBreaks != whole.lineBreaks : streamed.lineBreaks == LineBreakStyle::CrLf)
         return QStringLiteral("the wrong style of line breaks");
-    const QStringList notices =
-        whole.notUtf8At >= 0 ? QStringList{notUtf8NoticeOf(file, whole)} : QStringList();
+    QStringList notices;
+    if (whole.notice) {
+        ReadingNotice notice = *whole.notice;
+        notice.subject = shownName(file);
+        notices.append(described(notice));
+    }
     if (streamed.notices != notices)
         return QStringLiteral("the notices are \"%1\"").arg(streamed.notices.join(u'|'));
     return QString();
@@ -114,16 +153,17 @@ void StreamedInputTest::blocksJoinToTheWholeText()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("text"));
     QVERIFY(writeFileBytes(path, text));
+    const Whole whole = readWhole(path);
     const QList<QList<QByteArray>> writes = everyWriteSplit(text);
     QStringList fileProblems;
     QStringList pipeProblems;
     for (qsizetype blockBytes = 1; blockBytes <= text.size() + 1; ++blockBytes) {
-        if (const QString problem = problemWith(readStreamed(path, blockBytes, longLines), text, path);
+        if (const QString problem = problemWith(readStreamed(path, blockBytes, longLines), whole, path);
             !problem.isEmpty())
             fileProblems.append(QStringLiteral("a file in blocks of %1 bytes: %2").arg(blockBytes).arg(problem));
         for (const QList<QByteArray> &pieces : writes) {
             const PacedPipe pipe(pieces);
-            if (const QString problem = problemWith(readStreamed(pipe.path(), blockBytes, longLines), text,
+            if (const QString problem = problemWith(readStreamed(pipe.path(), blockBytes, longLines), whole,
                                                     pipe.path());
                 !problem.isEmpty()) {
                 pipeProblems.append(QStringLiteral("a pipe written as %1, in blocks of %2 bytes: %3")
