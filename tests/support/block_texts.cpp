@@ -23,6 +23,12 @@ QList<std::pair<const char *, QByteArray>> textsForBlocks()
         {"UTF-8 signature, one long line", "\xEF\xBB\xBF" "abcdef"_ba},
         {"UTF-16 signature, low byte first", "\xFF\xFE" "a\0\r\0\n\0b\0c\0"_ba},
         {"UTF-16 signature, high byte first", "\xFE\xFF" "\0a\0\n\0b\0c"_ba},
+        // U+0A0D holds the byte of LF, U+0D0A that of CR, and U+0A41 U+4100
+        // hold an LF's two bytes across them; a surrogate pair; a CR LF and
+        // a lone CR, last of all.
+        {"UTF-16 with break bytes inside units and a pair",
+         "\xFF\xFE" "\x0D\x0A\x41\x0A\x00\x41\r\0\n\0\x3D\xD8\x00\xDE\x0A\x0D\r\0"_ba},
+        {"UTF-16 high byte first, a pair in a long line, an odd last byte", "\xFE\xFF" "\0a\xD8\x3D\xDE\x00\0b\0\r\0c\x41"_ba},
         {"Windows-1252", "caf\xE9\n\x93quoted\x94\r\n\xC3\xA9"_ba},
         {"stray bytes", "a\x80" "b\xC3\n\xE6\x9D"_ba},
         {"one character", "a"_ba},
