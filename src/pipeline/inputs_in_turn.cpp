@@ -1,6 +1,5 @@
 #include "pipeline/inputs_in_turn.h"
 
-#include "tools/line_rules.h"
 
 namespace lexiweave {
 
@@ -10,7 +9,6 @@ bool InputsInTurn::next(QString &block)
     if (!read)
         return false;
     block = std::move(read->text);
-    block.append(crlf);
     return true;
 }
 

@@ -13,11 +13,11 @@ class InputsInTurn
 {
 public:
     // With `readAhead` the blocks are read and decoded on a thread of their
-    // own while the caller works on the last; without it (a small text)
-    // they are read as they are asked for.
+    // own, one ahead of the caller, which works on the last meanwhile;
+    // without it (a small text) they are read as they are asked for.
     InputsInTurn(std::vector<SourceToRead> sources, const ReadOptions &options, NoticeListener listener,
                  bool readAhead)
-        : m_blocks(std::move(sources), options, std::move(listener), readAhead)
+        : m_blocks(std::move(sources), options, std::move(listener), readAhead ? 1 : 0, BlockEnds::AfterEveryLine)
     {
     }
 

@@ -8,10 +8,6 @@ namespace lexiweave {
 
 namespace {
 
-// Enough to keep the tool busy while the next block is read, little enough
-// to leave memory bounded.
-constexpr std::size_t blocksAhead = 2;
-
 // The block `input` just read, with what it knows of it.
 InputBlock blockOf(const StreamedInput &input, QString text)
 {
@@ -21,12 +17,12 @@ InputBlock blockOf(const StreamedInput &input, QString text)
 } // namespace
 
 BlocksReadAhead::BlocksReadAhead(std::vector<SourceToRead> sources, ReadOptions options, NoticeListener listener,
-                                 bool readAhead)
-    : m_listener(std::move(listener))
+                                 std::size_t blocksAhead, BlockEnds ends)
+    : m_listener(std::move(listener)), m_blocksAhead(blocksAhead)
 {
     options.stop = m_stop.get_token();
-    m_input = std::make_unique<StreamedInput>(std::move(sources), options);
-    m_here = !readAhead;
+    m_input = std::make_unique<StreamedInput>(std::move(sources), options, ends);
+    m_here = blocksAhead == 0;
     if (m_here)
         return;
     try {
@@ -50,7 +46,7 @@ void BlocksReadAhead::readAll(const std::stop_token &stop)
     try {
         while (std::optional<QString> text = m_input->next()) {
             std::unique_lock lock(m_mutex);
-            if (!m_changed.wait(lock, stop, [this] { return m_ready.size() < blocksAhead; }))
+            if (!m_changed.wait(lock, stop, [this] { return m_ready.size() < m_blocksAhead; }))
                 return;
             m_ready.push_back({blockOf(*m_input, std::move(*text)), m_input->takeNotices()});
             m_changed.notify_all();

@@ -31,17 +31,18 @@ struct InputBlock
 
 // The blocks of the inputs (as StreamedInput reads them), read and decoded
 // on a second thread while this one works on the last: reading and the tool
-// each have a core. A few blocks at most wait, so memory stays bounded.
+// each have a core. `blocksAhead` blocks at most wait, so memory stays bounded.
 // What the reading notices is told to `listener` as its block is taken, so
-// that it comes in the same order as without the thread. Without
-// `readAhead` (a small text), or when no second thread can be had, the
-// blocks are read here as they are asked for. Ending early (a failed tool)
+// that it comes in the same order as without the thread. With none ahead
+// (a small text), or when no second thread can be had, the blocks are read
+// here as they are asked for. Ending early (a failed tool)
 // stops the reading within its next wait for input.
 class BlocksReadAhead
 {
 public:
+    // Two ahead keep a tool as fast as the reading busy while leaving memory bounded.
     BlocksReadAhead(std::vector<SourceToRead> sources, ReadOptions options, NoticeListener listener,
-                    bool readAhead = true);
+                    std::size_t blocksAhead = 2, BlockEnds ends = BlockEnds::WithoutFinalBreak);
     ~BlocksReadAhead();
     BlocksReadAhead(const BlocksReadAhead &) = delete;
     BlocksReadAhead &operator=(const BlocksReadAhead &) = delete;
@@ -59,6 +60,7 @@ private:
     NoticeListener m_listener;
     std::stop_source m_stop;
     std::unique_ptr<StreamedInput> m_input;
+    std::size_t m_blocksAhead;
     bool m_here = false; // no second thread: read as asked for
     std::mutex m_mutex;
     std::condition_variable_any m_changed;

@@ -33,9 +33,12 @@ bool LineBlockReader::readMore()
     const qsizetype had = m_pending.size();
     // What a block still lacks at once, so that little is left over after
     // it; a long line in ever larger pieces, into room that grows at once by
-    // as much and takes huge pages: no copy at every read.
+    // as much and takes huge pages: no copy at every read. A block's room is
+    // its size: a block in the making takes no more.
     const qsizetype want = qMax(qMax(readBytes, m_blockBytes - had), had);
-    if (m_pending.capacity() < had + want)
+    if (had + want <= m_blockBytes)
+        m_pending.reserve(had + want);
+    else if (m_pending.capacity() < had + want)
         reserveRoom(m_pending, 2 * (had + want));
     // A termination signal held meanwhile (while a result replaces a file),
     // or the end of the run, ends a wait for input that may never come.

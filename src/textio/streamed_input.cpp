@@ -10,10 +10,13 @@ namespace lexiweave {
 
 namespace {
 
-QString withoutFinalBreak(QString text)
+QString withEnds(QString text, BlockEnds ends)
 {
-    if (text.endsWith(u"\r\n"))
+    const bool ended = text.endsWith(u"\r\n");
+    if (ends == BlockEnds::WithoutFinalBreak && ended)
         text.chop(2);
+    else if (ends == BlockEnds::AfterEveryLine && !ended)
+        text.append(u"\r\n");
     return text;
 }
 
@@ -30,8 +33,8 @@ std::vector<SourceToRead> sourcesToRead(const std::vector<InputSource> &sources)
     return {sources.cbegin(), sources.cend()};
 }
 
-StreamedInput::StreamedInput(std::vector<SourceToRead> sources, const ReadOptions &options)
-    : m_sources(std::move(sources)), m_options(options)
+StreamedInput::StreamedInput(std::vector<SourceToRead> sources, const ReadOptions &options, BlockEnds ends)
+    : m_sources(std::move(sources)), m_options(options), m_ends(ends)
 {
 }
 
@@ -76,7 +79,7 @@ std::optional<QString> StreamedInput::nextOfInput()
         m_continuesALine = false;
         return next;
     }
-    return withoutFinalBreak(atStart ? withoutSignature(std::move(*text)) : std::move(*text));
+    return withEnds(atStart ? withoutSignature(std::move(*text)) : std::move(*text), m_ends);
 }
 
 std::optional<QString> StreamedInput::next()

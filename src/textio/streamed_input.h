@@ -18,6 +18,12 @@ using SourceToRead = std::variant<InputSource, OpenSource>;
 
 std::vector<SourceToRead> sourcesToRead(const std::vector<InputSource> &sources);
 
+// How a block's last line ends.
+enum class BlockEnds {
+    WithoutFinalBreak, // the window's form: lines joined by CR LF
+    AfterEveryLine,    // every line followed by CR LF, the last one too
+};
+
 // The inputs of a call read one after another (each by a SourceReader) as
 // blocks of whole lines in the window's form, as the whole-text reading
 // would join them: a leading byte-order mark taken as the encoding's
@@ -25,10 +31,12 @@ std::vector<SourceToRead> sourcesToRead(const std::vector<InputSource> &sources)
 class StreamedInput
 {
 public:
-    StreamedInput(std::vector<SourceToRead> sources, const ReadOptions &options);
+    StreamedInput(std::vector<SourceToRead> sources, const ReadOptions &options,
+                  BlockEnds ends = BlockEnds::WithoutFinalBreak);
 
     // The next block: its lines joined by CR LF, without a final break (an
-    // empty text is one empty line). Nothing once every input has ended.
+    // empty text is one empty line), or with every line followed by one, as
+    // `ends` says. Nothing once every input has ended.
     // Throws Failure when an input cannot be opened or read.
     std::optional<QString> next();
     // The style of the first line break read so far; known sooner when a
@@ -53,6 +61,7 @@ private:
 
     std::vector<SourceToRead> m_sources;
     ReadOptions m_options;
+    BlockEnds m_ends;
     std::size_t m_next = 0;
     std::optional<SourceReader> m_input;
     bool m_atStart = true;
