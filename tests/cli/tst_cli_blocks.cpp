@@ -306,6 +306,12 @@ void CliBlocksTest::largeFileWithinAMemoryLimit_data()
     QTest::newRow("column, one line without the column")
         << "tr -d '\\n' < in.txt > one.txt; \"$CLI\" column --delimiter x --column 1 one.txt 2>&1; echo $?"
         << QByteArray("lexiweave-cli: column: line 1 has no column 1 (columns count from 0)\n1\n");
+    // UTF-16 is read in blocks too, from a file as from a pipe.
+    QTest::newRow("number, UTF-16")
+        << "iconv -f utf-8 -t utf-16 in.txt > in16.txt; \"$CLI\" number in16.txt | tail -n 1"
+        << QByteArray("1500000015000000\n");
+    QTest::newRow("number, UTF-16 from a pipe")
+        << "iconv -f utf-8 -t utf-16 in.txt | \"$CLI\" number | tail -n 1" << QByteArray("1500000015000000\n");
     QTest::newRow("count") << "\"$CLI\" count in.txt"
                            << QByteArray("Number Of Characters : 108888897\nNumber Of Words : 15000000\n"
                                          "Number Of Lines : 15000000\n");
@@ -449,6 +455,9 @@ void CliBlocksTest::linesComeOutAsTheyGoIn_data()
                                            << QList<QByteArray>{"\xC3\x89\n", "\xC3\x89\n"}
                                            << QByteArray("lexiweave-cli: case: standard input: read as "
                                                          "Windows-1252: byte 3 is not UTF-8\n");
+    QTest::newRow("UTF-16") << QStringList{"case", "--to", "upper"}
+                            << QList<QByteArray>{QByteArray("\xFF\xFE" "a\0\n\0", 6), QByteArray("b\0\r\0\n\0", 6)}
+                            << QList<QByteArray>{"A\n", "B\n"} << QByteArray();
     QTest::newRow("number") << QStringList{"number"} << QList<QByteArray>{"a\n", "\n", "b\n"}
                             << QList<QByteArray>{"1a\n", "2\n", "3b\n"} << QByteArray();
     // An empty value first waits for one that is not; one after it is out at once.
