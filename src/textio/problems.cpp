@@ -1,6 +1,6 @@
 #include "textio/problems.h"
 
-#include "textio/text_streams.h"
+#include "textio/standard_streams.h"
 
 namespace lexiweave {
 

@@ -1,5 +1,8 @@
 #include "textio/standard_streams.h"
 
+#include "common/file_replacement.h"
+
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +18,16 @@ void guardStandardDescriptors()
         if (::open("/dev/null", refused) != handle)
             ::_exit(1); // cannot even say so: there is nowhere to say it
     }
+}
+
+bool printToStandardOutput(const QString &text)
+{
+    return writeAllTo(STDOUT_FILENO, text.toUtf8());
+}
+
+void printToStandardError(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
 }
 
 } // namespace lexiweave

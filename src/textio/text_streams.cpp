@@ -10,7 +10,6 @@
 #include <optional>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,16 +172,6 @@ void checkOutputFile(const QString &file)
     if (::stat(native.constData(), &target) == 0 && (!S_ISREG(target.st_mode) || standardStreamAt(target)))
         return;
     FileReplacement::checkWritable(native, shownName(file));
-}
-
-bool printToStandardOutput(const QString &text)
-{
-    return writeAllTo(STDOUT_FILENO, text.toUtf8());
-}
-
-void printToStandardError(const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stderr);
 }
 
 } // namespace lexiweave

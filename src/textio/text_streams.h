@@ -71,8 +71,4 @@ private:
     bool m_ownHandle = false;
 };
 
-// False, with errno set, when it could not all be written.
-bool printToStandardOutput(const QString &text);
-void printToStandardError(const QString &text);
-
 } // namespace lexiweave
