@@ -103,30 +103,17 @@ bool startsWithUtf16Mark(const QByteArray &text)
     return text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF");
 }
 
-// The lines of what a run said, apart from the notices of FILEs that are
-// not UTF-8 (read as Windows-1252, or with stray bytes kept).
-std::pair<QList<QByteArray>, QList<QByteArray>> messagesAndNotices(const QByteArray &errors)
-{
-    std::pair<QList<QByteArray>, QList<QByteArray>> split;
-    for (const QByteArray &line : errors.split('\n')) {
-        const bool notice = line.contains(": read as Windows-1252: ")
-            || line.contains(" is not UTF-8: it and any like it are kept as they are");
-        (notice ? split.second : split.first).append(line);
-    }
-    return split;
-}
-
 // The same run, but that a block run that failed says nothing of the
 // FILEs it did not read: the whole-text run had read them all first.
 bool sameRun(const RunTrace &inBlocks, const RunTrace &whole)
 {
     if (inBlocks.status != whole.status || inBlocks.output != whole.output)
         return false;
+    if (inBlocks.errors != whole.errors)
+        return false;
     if (whole.status == 0)
-        return inBlocks.errors == whole.errors;
-    const auto [messages, notices] = messagesAndNotices(inBlocks.errors);
-    const auto [wholeMessages, wholeNotices] = messagesAndNotices(whole.errors);
-    return messages == wholeMessages && wholeNotices.first(qMin(notices.size(), wholeNotices.size())) == notices;
+        return inBlocks.notices == whole.notices;
+    return whole.notices.first(qMin(inBlocks.notices.size(), whole.notices.size())) == inBlocks.notices;
 }
 
 } // namespace

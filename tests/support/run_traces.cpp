@@ -34,10 +34,17 @@ QByteArray standardErrorOf(const std::function<void()> &run)
     return errors;
 }
 
-RunTrace traceOf(const std::function<int()> &run, const QString &outputFile)
+RunTrace traceOf(RunRequest &request, const std::function<int()> &run, const QString &outputFile)
 {
     QFile::remove(outputFile);
     RunTrace trace;
+    request.tellNotice = [&trace](const ReadingNotice &notice) {
+        trace.notices.append(QStringLiteral("%1: byte %2, %3")
+                                 .arg(notice.subject)
+                                 .arg(notice.notUtf8At)
+                                 .arg(notice.reading == NotUtf8Reading::BytesKept ? QStringLiteral("kept bytes")
+                                                                                  : QStringLiteral("Windows-1252")));
+    };
     trace.errors = standardErrorOf([&] { trace.status = run(); });
     QFile output(outputFile);
     if (output.open(QIODevice::ReadOnly))
@@ -45,41 +52,28 @@ RunTrace traceOf(const std::function<int()> &run, const QString &outputFile)
     return trace;
 }
 
-// What reading notices, told on standard error as the command line tells
-// it, so that the runs are compared on it too.
-void tellNoticesOnStandardError(RunRequest &request)
-{
-    request.tellNotice = [](const ReadingNotice &notice) {
-        std::fprintf(stderr, "%s: byte %lld is not UTF-8, read as %s\n", qPrintable(notice.subject),
-                     qlonglong(notice.notUtf8At),
-                     notice.reading == NotUtf8Reading::BytesKept ? "kept bytes" : "Windows-1252");
-    };
-}
-
 } // namespace
 
 RunTrace runOnTheWholeText(RunRequest request, const QString &outputFile)
 {
     request.outputFile = outputFile;
-    tellNoticesOnStandardError(request);
     qputenv("LEXIWEAVE_CLI_BLOCK_BYTES", "0");
-    return traceOf([&] { return runTool(request); }, outputFile);
+    return traceOf(request, [&] { return runTool(request); }, outputFile);
 }
 
 RunTrace runInBlocksOf(qsizetype blockBytes, RunRequest request, const QString &outputFile)
 {
     request.outputFile = outputFile;
-    tellNoticesOnStandardError(request);
     qputenv("LEXIWEAVE_CLI_BLOCK_BYTES", QByteArray::number(blockBytes));
-    return traceOf([&] { return runInBlocks(request, outputFile); }, outputFile);
+    return traceOf(request, [&] { return runInBlocks(request, outputFile); }, outputFile);
 }
 
 QString describedTrace(const RunTrace &trace)
 {
     const QString output = trace.output ? QString::fromUtf8(trace.output->toPercentEncoding(" <>|")) : QStringLiteral("(none)");
-    return QStringLiteral("status %1, output %2, errors \"%3\"")
+    return QStringLiteral("status %1, output %2, errors \"%3\", notices \"%4\"")
         .arg(trace.status)
-        .arg(output, QString::fromUtf8(trace.errors).trimmed());
+        .arg(output, QString::fromUtf8(trace.errors).trimmed(), trace.notices.join(u'|'));
 }
 
 } // namespace lexiweave

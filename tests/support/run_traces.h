@@ -4,18 +4,21 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace lexiweave {
 
 // What one run in this process leaves: its exit status, its output file
-// (none when it left none) and what it said on standard error.
+// (none when it left none), what it said on standard error, and what its
+// reading noticed (each notice as "FILE: byte N, Windows-1252|kept bytes").
 struct RunTrace
 {
     int status = -1;
     std::optional<QByteArray> output;
     QByteArray errors;
+    QStringList notices;
 
     bool operator==(const RunTrace &) const = default;
 };
