@@ -1,11 +1,11 @@
 #include "cli/command_line.h"
-#include "cli/reading_notices.h"
+#include "cli/problems.h"
+#include "cli/standard_error_reports.h"
 #include "cli/shell_completion.h"
 #include "common/termination_signals.h"
 #include "pipeline/tool_runner.h"
 #include "common/file_replacement.h"
 #include "textio/native_arguments.h"
-#include "textio/problems.h"
 #include "textio/input_source.h"
 #include "textio/standard_streams.h"
 #include "textio/text_streams.h"
@@ -37,11 +37,8 @@ int runChecked(CommandLineRequest &request)
         + (request.secondText && namesStandardInput(*request.secondText) ? 1 : 0);
     if (standardInputs > 1)
         return usageFailure(usageErrorText(QStringLiteral("standard input is named more than once"), request.tool));
-    if (!request.quiet) {
-        request.tellNotice = [tool = request.tool](const ReadingNotice &notice) {
-            printProblem(tool->shortName, readingNoticeText(notice));
-        };
-    }
+    StandardErrorReports reports(*request.tool, {request.exact, request.debug, request.quiet});
+    request.reports = &reports;
     return runTool(request);
 }
 

@@ -188,7 +188,8 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const std::vector<
 
     ReadOptions options = blockReading(sizes.blockBytes());
     options.encoding = request.encoding;
-    InputsInTurn blocks(std::move(toRead), options, request.tellNotice, inputBytes > 4 * qint64(sizes.blockBytes()));
+    InputsInTurn blocks(std::move(toRead), options, request.reports->noticeListener(),
+                        inputBytes > 4 * qint64(sizes.blockBytes()));
     std::optional<SortedRuns> sorted;
     std::optional<FirstOccurrences> kept;
     if (sorts)

@@ -5,7 +5,6 @@
 #include "pipeline/run_status.h"
 #include "textio/blocks_read_ahead.h"
 #include "textio/line_block_reader.h"
-#include "textio/problems.h"
 #include "textio/streamed_input.h"
 #include "textio/text_streams.h"
 #include "tools/line_rules.h"
@@ -37,7 +36,7 @@ class BlockHost : public FilterHost
 {
 public:
     BlockHost(const RunRequest &request, QString block)
-        : FilterHost(*request.tool, std::move(block), request.answers, QString(), {false, request.debug, QString()})
+        : FilterHost(std::move(block), request.answers, QString(), *request.reports)
     {
         setFlags(request.flags);
     }
@@ -232,17 +231,17 @@ private:
 
 int runInBlocks(const RunRequest &request, const QString &output)
 {
-    const QStringView toolName = request.tool->shortName;
+    RunReports &reports = *request.reports;
     keepRoomForTheNextBlock();
     bool succeeded = false;
-    runsWithoutFailure(toolName, [&] {
+    runsWithoutFailure(reports, [&] {
         JoinedRun run(request, output);
         BlocksReadAhead input(sourcesToRead(request.inputs),
-                              blockReading(streamBlockBytes(), longLinesOf(*request.tool)), request.tellNotice);
+                              blockReading(streamBlockBytes(), longLinesOf(*request.tool)), reports.noticeListener());
         for (;;) {
             std::optional<InputBlock> block;
             // When reading fails, what was written stays; the output ends as after a failed tool.
-            if (!runsWithoutFailure(toolName, [&] { block = input.next(); })) {
+            if (!runsWithoutFailure(reports, [&] { block = input.next(); })) {
                 run.finish(false);
                 return;
             }

@@ -1,33 +1,22 @@
 #pragma once
 
-#include "common/failure.h"
-#include "tools/tool_catalogue.h"
+#include "pipeline/run_reports.h"
 #include "tools/tool_host.h"
 
 #include <QMap>
-
 
 namespace lexiweave {
 
 // The tools' view of one command-line call: the text read from files or
 // standard input, the options as the questions' answers, the second text
-// read from its file. Error reports go to standard error as one line each.
+// read from its file. Error reports go to the run's reports, about
+// `subject` (the file, when there are several).
 class FilterHost : public ToolHost
 {
 public:
-    struct Wording
-    {
-        bool exact = false;  // reports as the window words them
-        bool debug = false;  // plain words, then the procedure and step
-        QString subject;     // the file a problem is about, when there are several
-    };
-
     // `answers` by the option's name; one left out answers as Cancel does.
-    FilterHost(const CatalogueEntry &tool, QString input, QMap<QString, QString> answers, QString secondText,
-                    Wording wording);
-
-    // Writes a problem with the run as one line to standard error.
-    void tell(const QString &text);
+    FilterHost(QString input, QMap<QString, QString> answers, QString secondText, RunReports &reports,
+               QString subject = QString());
     bool hasResults() const { return m_hasResults; }
     // Hands the result over, leaving none behind.
     QString takeResults();
@@ -48,12 +37,12 @@ public:
     void waitForConverter(QProcess &converter) override;
 
 private:
-    const CatalogueEntry &m_tool;
     QString m_input;
     QMap<QString, QString> m_answers;
     QStringList m_flags;
     QString m_secondText;
-    Wording m_wording;
+    RunReports &m_reports;
+    QString m_subject;
     QString m_results;
     bool m_hasResults = false;
     std::optional<std::chrono::milliseconds> m_converterTimeLimit;

@@ -3,7 +3,7 @@
 #include "common/text_files.h"
 #include "textio/input_source.h"
 #include "textio/line_breaks.h"
-#include "textio/source_reader.h"
+#include "pipeline/run_reports.h"
 #include "tools/tool_catalogue.h"
 
 #include <QMap>
@@ -33,7 +33,7 @@ struct RunRequest
     bool debug = false;    // problems name the procedure and step, as the window's report does
     std::optional<std::chrono::milliseconds> converterTimeLimit; // remove-accents only
     std::optional<qint64> memoryBudget; // sort and dedupe: bytes held before spilling to temporary files
-    NoticeListener tellNotice; // hears what reading the inputs found, as it comes (or nothing)
+    RunReports *reports = nullptr; // hears what the run has to tell, as it comes
 };
 
 } // namespace lexiweave

@@ -10,7 +10,6 @@
 #include "pipeline/two_text_runner.h"
 #include "textio/input_source.h"
 #include "textio/source_reader.h"
-#include "textio/problems.h"
 #include "textio/signature.h"
 #include "textio/text_streams.h"
 #include "tools/run_command.h"
@@ -49,8 +48,8 @@ WindowInput readInputs(const RunRequest &request, const std::vector<InputSource>
         else
             input.emplace(sources[at].open(), whole);
         QString text = input->next().value_or(QString());
-        if (const std::optional<ReadingNotice> notice = input->takeNotice(); notice && request.tellNotice)
-            request.tellNotice(*notice);
+        if (const std::optional<ReadingNotice> notice = input->takeNotice())
+            request.reports->readingNotice(*notice);
         const bool signed_ = !request.exact && takeSignature(text);
         if (at == 0) {
             joined.encoding = input->encoding();
@@ -118,15 +117,14 @@ int runOn(const RunRequest &request, const std::vector<InputSource> &sources, co
             return Success;
         }
 
-        FilterHost host(tool, std::move(input.text), request.answers, secondText,
-                             {request.exact, request.debug, subject});
+        FilterHost host(std::move(input.text), request.answers, secondText, *request.reports, subject);
         host.setConverterTimeLimit(request.converterTimeLimit);
         host.setFlags(request.flags);
         const RunOutcome outcome = RunCommand().run(host, &tool);
         host.dropInput();
         // Success is told by the exit status alone; the reports were told as they came.
         if (outcome.kind == RunOutcome::Kind::Refused)
-            host.tell(outcome.message);
+            request.reports->refusal(outcome.message, subject);
         const bool failed = outcome.kind != RunOutcome::Kind::Done;
         const bool toStandardOutput = !inPlace && (output.isEmpty() || output == u"-");
         if (host.hasResults() && (!failed || toStandardOutput || request.partial)) {
@@ -136,9 +134,9 @@ int runOn(const RunRequest &request, const std::vector<InputSource> &sources, co
         }
         return failed ? Failed : Success;
     } catch (const Failure &failure) {
-        printFailure(tool.shortName, failure);
+        request.reports->failure(failure);
     } catch (const std::bad_alloc &) {
-        printProblem(tool.shortName, subject.isEmpty() ? outOfMemoryText : subject + QStringLiteral(": ") + outOfMemoryText);
+        request.reports->outOfMemory(subject);
     }
     return Failed;
 }
@@ -147,11 +145,11 @@ int runOn(const RunRequest &request, const std::vector<InputSource> &sources, co
 bool isReplaceable(const RunRequest &request, const InputSource &file)
 {
     if (!file.found()) {
-        printFailure(request.tool->shortName, FileFailure(file.shown(), systemErrorText(file.lookError())));
+        request.reports->failure(FileFailure(file.shown(), systemErrorText(file.lookError())));
         return false;
     }
     if (!file.isRegular()) {
-        printProblem(request.tool->shortName, QStringLiteral("%1: only a regular file can be replaced").arg(file.shown()));
+        request.reports->notReplaceable(file.shown());
         return false;
     }
     return true;
@@ -165,7 +163,7 @@ bool outputRefused(const RunRequest &request, const QString &file)
         checkOutputFile(file);
         return false;
     } catch (const Failure &failure) {
-        printFailure(request.tool->shortName, failure);
+        request.reports->failure(failure);
         return true;
     }
 }

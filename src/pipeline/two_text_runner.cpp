@@ -4,7 +4,6 @@
 #include "pipeline/filter_host.h"
 #include "pipeline/run_status.h"
 #include "textio/line_block_reader.h"
-#include "textio/problems.h"
 #include "textio/standard_streams.h"
 #include "textio/streamed_input.h"
 #include "textio/streamed_lines.h"
@@ -160,15 +159,15 @@ void compare(StreamedLines &first, StreamedLines &second, Procedure &procedure, 
 
 int runOnTwoStreams(const RunRequest &request, const QString &output)
 {
-    const QStringView toolName = request.tool->shortName;
+    RunReports &reports = *request.reports;
     keepRoomForTheNextBlock();
     bool succeeded = false;
-    const bool finished = runsWithoutFailure(toolName, [&] {
-        StreamedLines first(sourcesToRead(request.inputs), streamBlockBytes(), request.tellNotice);
-        StreamedLines second(sourcesToRead({*request.secondText}), streamBlockBytes(), request.tellNotice);
+    const bool finished = runsWithoutFailure(reports, [&] {
+        StreamedLines first(sourcesToRead(request.inputs), streamBlockBytes(), reports.noticeListener());
+        StreamedLines second(sourcesToRead({*request.secondText}), streamBlockBytes(), reports.noticeListener());
         ResultsOut out(request, output, first);
         // Steps fail only when memory runs out: told once, as the whole-text run tells it.
-        FilterHost reporter(*request.tool, QString(), request.answers, QString(), {false, request.debug, {}});
+        FilterHost reporter(QString(), request.answers, QString(), reports);
         bool reported = false;
         Procedure procedure(ProcedurePath::Form1_PushButton2_Click, [&](const ErrorReport &report) {
             reported = true;
@@ -176,7 +175,7 @@ int runOnTwoStreams(const RunRequest &request, const QString &output)
         });
         procedure.setStopsAtOutOfMemory(true);
         // When reading fails, what was written stays; the output ends as after a failed rule.
-        const bool read = runsWithoutFailure(toolName, [&] {
+        const bool read = runsWithoutFailure(reports, [&] {
             try {
                 if (isMerge(request))
                     merge(first, second, procedure, out);

@@ -2,7 +2,7 @@
 
 #include "common/failure.h"
 #include "textio/native_arguments.h"
-#include "textio/problems.h"
+#include "textio/standard_streams.h"
 #include "tools/line_rules.h"
 
 #include <QStringEncoder>

@@ -109,7 +109,7 @@ bool sameRun(const RunTrace &inBlocks, const RunTrace &whole)
 {
     if (inBlocks.status != whole.status || inBlocks.output != whole.output)
         return false;
-    if (inBlocks.errors != whole.errors)
+    if (inBlocks.errors != whole.errors || inBlocks.reports != whole.reports)
         return false;
     if (whole.status == 0)
         return inBlocks.notices == whole.notices;

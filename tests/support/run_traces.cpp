@@ -34,17 +34,55 @@ QByteArray standardErrorOf(const std::function<void()> &run)
     return errors;
 }
 
+// The run's reports kept in its trace, each in a line of its own.
+class TracedReports : public RunReports
+{
+public:
+    explicit TracedReports(RunTrace &trace) : m_trace(trace) {}
+
+    void readingNotice(const ReadingNotice &notice) override
+    {
+        m_trace.notices.append(QStringLiteral("%1: byte %2, %3")
+                                   .arg(notice.subject)
+                                   .arg(notice.notUtf8At)
+                                   .arg(notice.reading == NotUtf8Reading::BytesKept ? QStringLiteral("kept bytes")
+                                                                                    : QStringLiteral("Windows-1252")));
+    }
+    void errorReport(const ErrorReport &report, const QString &subject) override
+    {
+        m_trace.reports.append(QStringLiteral("%1: report at line %2 of %3: %4")
+                                   .arg(subject)
+                                   .arg(report.line)
+                                   .arg(report.procedurePath, report.description));
+    }
+    void refusal(const QString &message, const QString &subject) override
+    {
+        m_trace.reports.append(QStringLiteral("%1: refused: %2").arg(subject, message));
+    }
+    void failure(const Failure &failure) override
+    {
+        const auto *file = dynamic_cast<const FileFailure *>(&failure);
+        m_trace.reports.append(QStringLiteral("failed: ") + (file ? file->fileProblem() : failure.description()));
+    }
+    void outOfMemory(const QString &subject) override
+    {
+        m_trace.reports.append(QStringLiteral("%1: out of memory").arg(subject));
+    }
+    void notReplaceable(const QString &shownName) override
+    {
+        m_trace.reports.append(QStringLiteral("%1: not replaceable").arg(shownName));
+    }
+
+private:
+    RunTrace &m_trace;
+};
+
 RunTrace traceOf(RunRequest &request, const std::function<int()> &run, const QString &outputFile)
 {
     QFile::remove(outputFile);
     RunTrace trace;
-    request.tellNotice = [&trace](const ReadingNotice &notice) {
-        trace.notices.append(QStringLiteral("%1: byte %2, %3")
-                                 .arg(notice.subject)
-                                 .arg(notice.notUtf8At)
-                                 .arg(notice.reading == NotUtf8Reading::BytesKept ? QStringLiteral("kept bytes")
-                                                                                  : QStringLiteral("Windows-1252")));
-    };
+    TracedReports reports(trace);
+    request.reports = &reports;
     trace.errors = standardErrorOf([&] { trace.status = run(); });
     QFile output(outputFile);
     if (output.open(QIODevice::ReadOnly))
@@ -71,9 +109,9 @@ RunTrace runInBlocksOf(qsizetype blockBytes, RunRequest request, const QString &
 QString describedTrace(const RunTrace &trace)
 {
     const QString output = trace.output ? QString::fromUtf8(trace.output->toPercentEncoding(" <>|")) : QStringLiteral("(none)");
-    return QStringLiteral("status %1, output %2, errors \"%3\", notices \"%4\"")
+    return QStringLiteral("status %1, output %2, errors \"%3\", notices \"%4\", reports \"%5\"")
         .arg(trace.status)
-        .arg(output, QString::fromUtf8(trace.errors).trimmed(), trace.notices.join(u'|'));
+        .arg(output, QString::fromUtf8(trace.errors).trimmed(), trace.notices.join(u'|'), trace.reports.join(u'|'));
 }
 
 } // namespace lexiweave

@@ -11,14 +11,16 @@
 namespace lexiweave {
 
 // What one run in this process leaves: its exit status, its output file
-// (none when it left none), what it said on standard error, and what its
-// reading noticed (each notice as "FILE: byte N, Windows-1252|kept bytes").
+// (none when it left none), what it said on standard error, what its
+// reading noticed (each notice as "FILE: byte N, Windows-1252|kept bytes")
+// and what else it reported, each report described in a line.
 struct RunTrace
 {
     int status = -1;
     std::optional<QByteArray> output;
     QByteArray errors;
     QStringList notices;
+    QStringList reports;
 
     bool operator==(const RunTrace &) const = default;
 };

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <new>
-
 namespace lexiweave {
 
 // What the command line says when memory runs out, wherever that happens.
@@ -20,24 +18,5 @@ void printProblem(QStringView toolShortName, const QString &text);
 void printFailure(QStringView toolShortName, const Failure &failure);
 // Writes "lexiweave-cli: FILE: REASON" as one line.
 void printFileProblem(const QString &shownName, const QString &reason);
-
-// Writes "lexiweave-cli: TEXT" as one line to standard error.
-void printNotice(const QString &text);
-
-// Runs `body`; false when a file could not be read or written, or memory
-// ran out, which is then told as one line on standard error.
-template<typename Body>
-bool runsWithoutFailure(QStringView toolShortName, Body &&body)
-{
-    try {
-        body();
-        return true;
-    } catch (const Failure &failure) {
-        printFailure(toolShortName, failure);
-    } catch (const std::bad_alloc &) {
-        printProblem(toolShortName, outOfMemoryText);
-    }
-    return false;
-}
 
 } // namespace lexiweave

@@ -1,4 +1,4 @@
-#include "textio/problems.h"
+#include "cli/problems.h"
 
 #include "textio/standard_streams.h"
 
@@ -15,13 +15,6 @@ QString lowerFirst(QString text)
 }
 
 } // namespace
-
-void printNotice(const QString &text)
-{
-    QString line = text;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-    printToStandardError(QStringLiteral("lexiweave-cli: %1\n").arg(line));
-}
 
 void printProblem(QStringView toolShortName, const QString &text)
 {
