@@ -133,13 +133,13 @@ QString decodeTextBytesAs(const QByteArray &bytes, TextEncoding encoding, ReadBr
     return breaks == ReadBreaks::CrLf ? withCrLfBreaks(std::move(text)) : text;
 }
 
-QString ReadTextFile(const QString &path)
+QString ReadTextFile(const QString &path, DecodedRoom room)
 {
     if (!FileExists(path))
         return QString();
     // Told by what reading gives, not by the size: a pipe or a file of the
     // system's (/proc) shows a size of 0 and still has text.
-    QString text = readFileText(path);
+    QString text = readFileText(path, ReadBreaks::AsStored, room);
     return text.isEmpty() ? QStringLiteral("empty file") : text;
 }
 
@@ -172,7 +172,7 @@ static bool readExactly(int handle, qint64 offset, char *into, qsizetype size)
 // A plain file that holds UTF-8, decoded as it is read: no copy of all its
 // bytes is made. False for anything else, or when the file changes size
 // meanwhile: that is read whole instead.
-static bool readUtf8File(QFile &file, ReadBreaks breaks, QString &text)
+static bool readUtf8File(QFile &file, ReadBreaks breaks, DecodedRoom room, QString &text)
 {
     if (file.isSequential())
         return false;
@@ -185,22 +185,22 @@ static bool readUtf8File(QFile &file, ReadBreaks breaks, QString &text)
     if (size >= 2 && reader(0, start, 2) && utf16ByteOrder(QByteArrayView(start, 2)))
         return false;
     char beyond = 0;
-    return decodeUtf8(reader, size, breaks, text) && ::pread(handle, &beyond, 1, off_t(size)) == 0;
+    return decodeUtf8(reader, size, breaks, text, room) && ::pread(handle, &beyond, 1, off_t(size)) == 0;
 }
 #endif
 
-QString readFileText(const QString &path, ReadBreaks breaks)
+QString readFileText(const QString &path, ReadBreaks breaks, DecodedRoom room)
 {
     QFile file(path);
     openForReading(file);
-    return readFileText(file, path, breaks);
+    return readFileText(file, path, breaks, nullptr, room);
 }
 
-QString readFileText(QFile &file, const QString &shownName, ReadBreaks breaks, TextEncoding *used)
+QString readFileText(QFile &file, const QString &shownName, ReadBreaks breaks, TextEncoding *used, DecodedRoom room)
 {
 #ifdef Q_OS_UNIX
     QString text;
-    if (readUtf8File(file, breaks, text)) {
+    if (readUtf8File(file, breaks, room, text)) {
         tell(used, TextEncoding::Utf8);
         return text;
     }
@@ -238,6 +238,11 @@ QByteArray readFileBytes(QFile &file, const QString &shownName)
 
 void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks)
 {
+    WriteTextFile(std::vector<QStringView>{text}, path, breaks);
+}
+
+void WriteTextFile(const std::vector<QStringView> &texts, const QString &path, WrittenBreaks breaks)
+{
     // The new text goes to a temporary file that replaces the target only
     // once complete, which would also replace a device or other special file
     // rather than write into it: only ordinary files are written.
@@ -246,7 +251,8 @@ void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks)
         throw Failure(QStringLiteral("Cannot write \"%1\": it is not an ordinary file").arg(shownFileName(path)));
     FileReplacement file(QFile::encodeName(path), path);
     // Written piece by piece: no UTF-8 copy of the whole text.
-    writeUtf8Pieces(text, breaks, [&file](QByteArrayView piece) { return file.write(piece); });
+    for (QStringView text : texts)
+        writeUtf8Pieces(text, breaks, [&file](QByteArrayView piece) { return file.write(piece); });
     file.commit();
 }
 

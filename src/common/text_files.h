@@ -8,6 +8,7 @@
 class QFile;
 
 #include <optional>
+#include <vector>
 
 namespace lexiweave {
 
@@ -23,20 +24,22 @@ bool FileExists(const QString &path);
 // a file that reads no bytes, UTF-16 after its byte-order mark (FF FE low byte first,
 // FE FF high byte first; the mark is kept), otherwise UTF-8 (Windows-1252 when
 // the bytes are not valid UTF-8, a sequence cut off at the end included).
-// Throws Failure when an existing file cannot be opened or read.
-QString ReadTextFile(const QString &path);
+// Throws Failure when an existing file cannot be opened or read. A UTF-8
+// file's text takes the room asked for (`DecodedRoom`).
+QString ReadTextFile(const QString &path, DecodedRoom room = DecodedRoom::HugePages);
 
 // The whole file as text by the reading rules of ReadTextFile (no "empty
 // file" rule); with ReadBreaks::CrLf every line break becomes CR LF on the
 // way. A plain UTF-8 file is decoded as it is read. Throws Failure for a
 // folder or a file that cannot be opened or read.
-QString readFileText(const QString &path, ReadBreaks breaks = ReadBreaks::AsStored);
+QString readFileText(const QString &path, ReadBreaks breaks = ReadBreaks::AsStored,
+                     DecodedRoom room = DecodedRoom::HugePages);
 
 // The same for a file opened for reading (at its start), named in messages
 // by `shownName`.
 // `used`, when given, learns which encoding the rules chose.
 QString readFileText(QFile &file, const QString &shownName, ReadBreaks breaks = ReadBreaks::AsStored,
-                     TextEncoding *used = nullptr);
+                     TextEncoding *used = nullptr, DecodedRoom room = DecodedRoom::HugePages);
 
 // The bytes of a file, whatever its size or kind; throws Failure for a folder
 // or a file that cannot be opened or read.
@@ -47,6 +50,11 @@ QByteArray readFileBytes(QFile &file, const QString &shownName);
 // with WrittenBreaks::Lf every CR LF becomes LF on the way.
 // The old file is replaced only once the new one is complete; throws Failure.
 void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks = WrittenBreaks::AsStored);
+// The same for texts written one after the other, as one text: a text
+// worked on in parts needs no joined copy. (A CR LF parted between two texts
+// stays as it is with WrittenBreaks::Lf.)
+void WriteTextFile(const std::vector<QStringView> &texts, const QString &path,
+                   WrittenBreaks breaks = WrittenBreaks::AsStored);
 
 // Deletes the file; never reports anything.
 void RemoveFile(const QString &path);

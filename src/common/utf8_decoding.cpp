@@ -230,7 +230,7 @@ bool isUtf8(QByteArrayView bytes)
     return simd::kernels().isUtf8(begin, begin + bytes.size());
 }
 
-bool decodeUtf8(const ReadAt &readAt, qint64 size, ReadBreaks breaks, QString &text)
+bool decodeUtf8(const ReadAt &readAt, qint64 size, ReadBreaks breaks, QString &text, DecodedRoom room)
 {
     bool readsFailed = false;
     const std::vector<qint64> cuts = cutsOf(size, [&](qint64 near) {
@@ -241,7 +241,7 @@ bool decodeUtf8(const ReadAt &readAt, qint64 size, ReadBreaks breaks, QString &t
     if (readsFailed)
         return false;
     const auto piecesOf = [&readAt](qint64 from, qint64 to) { return Pieces(readAt, from, to); };
-    return decodeText(piecesOf, size, cuts, breaks, text);
+    return decodeText(piecesOf, size, cuts, breaks, text, room);
 }
 
 QString decodeUtf8KeepingBytes(QByteArrayView bytes, ReadBreaks breaks)

@@ -45,6 +45,7 @@ using ReadAt = std::function<bool(qint64 offset, char *into, qsizetype size)>;
 
 // The same for `size` bytes read through `readAt` a piece at a time, so
 // that no copy of all the bytes is ever made. Also false when a read fails.
-bool decodeUtf8(const ReadAt &readAt, qint64 size, ReadBreaks breaks, QString &text);
+bool decodeUtf8(const ReadAt &readAt, qint64 size, ReadBreaks breaks, QString &text,
+                DecodedRoom room = DecodedRoom::HugePages);
 
 } // namespace lexiweave

@@ -1,5 +1,6 @@
 #include "dediacrit/accent_removal.h"
 
+#include "common/parallel_parts.h"
 #include "common/text_room.h"
 
 #include <algorithm>
@@ -108,16 +109,23 @@ static char16_t withoutStroke(char16_t unit)
     }
 }
 
+// The room of a result: mapped at once by several threads for a text worked
+// on whole, faulted in by the part's own thread for a part of a larger one.
+enum class ResultRoom { MappedAtOnce, OfThisThread };
+
 // The text is taken one cluster at a time: a code point and the marks that
 // follow it. A cluster that loses no mark is copied as it was, so text
 // without accents is never normalised (CJK compatibility ideographs and
 // decomposed Hangul stay as they are). Every code point is looked at a fixed
 // number of times, so long runs of marks cost no more than other text.
-QString removeAccents(QStringView text)
+static QString removeAccentsFromPart(QStringView text, ResultRoom room)
 {
     // As a rule about as long as the text.
     QString result;
-    reserveWrittenRoom(result, text.size(), text.size());
+    if (room == ResultRoom::MappedAtOnce)
+        reserveWrittenRoom(result, text.size(), text.size());
+    else
+        result.reserve(text.size());
     QString bare;
     qsizetype index = 0;
     while (index < text.size()) {
@@ -157,12 +165,70 @@ QString removeAccents(QStringView text)
     }
     for (QChar &unit : result)
         unit = QChar(withoutStroke(unit.unicode()));
-    releaseUnwrittenRoom(result);
+    if (room == ResultRoom::MappedAtOnce)
+        releaseUnwrittenRoom(result);
     return result;
+}
+
+// Each part ends just after a line feed. No cluster reaches past one: the
+// marks after it start a cluster of their own in the part after, which keeps
+// what the whole text's cluster of the line feed and those marks keeps
+// (nothing composes with a line feed), and no cut parts a surrogate pair.
+std::vector<QString> removeAccentsInParts(QStringView text)
+{
+    const std::vector<qint64> bounds = partBounds(text.size(), [&](qint64 near) {
+        const qsizetype lineFeed = text.indexOf(u'\n', near);
+        return lineFeed < 0 ? text.size() : lineFeed + 1;
+    });
+    if (bounds.size() == 2)
+        return {removeAccentsFromPart(text, ResultRoom::MappedAtOnce)};
+    std::vector<QString> parts(bounds.size() - 1);
+    runAtOnce(parts.size(), [&](std::size_t part) {
+        parts[part] = removeAccentsFromPart(text.sliced(bounds[part], bounds[part + 1] - bounds[part]),
+                                            ResultRoom::OfThisThread);
+    });
+    return parts;
+}
+
+// The parts' results joined in order, each copied by a thread of its own.
+QString removeAccents(QStringView text)
+{
+    std::vector<QString> parts = removeAccentsInParts(text);
+    if (parts.size() == 1)
+        return std::move(parts.front());
+    std::vector<qsizetype> starts(parts.size() + 1, 0);
+    for (std::size_t part = 0; part < parts.size(); ++part)
+        starts[part + 1] = starts[part] + parts[part].size();
+    QString result(starts.back(), Qt::Uninitialized);
+    QChar *const out = result.data();
+    runAtOnce(parts.size(), [&](std::size_t part) {
+        std::copy(parts[part].cbegin(), parts[part].cend(), out + starts[part]);
+        parts[part] = QString();
+    });
+    return result;
+}
+
+// Whether any unit of the text is a surrogate: looked at many units at a
+// time (the loop has no early end, so the compiler works it in vectors), a
+// large text in parts side by side.
+static bool holdsSurrogates(QStringView text)
+{
+    const auto *const units = reinterpret_cast<const char16_t *>(text.data());
+    const std::vector<qint64> bounds = partBounds(text.size(), [](qint64 near) { return near; });
+    std::vector<char> found(bounds.size() - 1, false);
+    runAtOnce(found.size(), [&](std::size_t part) {
+        bool surrogate = false;
+        for (qint64 at = bounds[part]; at < bounds[part + 1]; ++at)
+            surrogate |= (units[at] & 0xF800) == 0xD800;
+        found[part] = surrogate;
+    });
+    return std::find(found.begin(), found.end(), true) != found.end();
 }
 
 QString withLoneSurrogatesReplaced(QString text)
 {
+    if (!holdsSurrogates(text))
+        return text;
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const QChar unit = text.at(i);

@@ -21,8 +21,13 @@ int main()
             throw Failure(QStringLiteral("\"%1\" not found").arg(inputName));
         // A file of 0 bytes holds the empty text: "empty file" is the
         // reader's stand-in for it in a text box, not the file's content.
-        const QString text = input.isFile() && input.size() == 0 ? QString() : ReadTextFile(inputName);
-        WriteTextFile(removeAccents(text), QStringLiteral("Output.txt"));
+        // The text is walked once, in order.
+        const QString text = input.isFile() && input.size() == 0
+            ? QString()
+            : ReadTextFile(inputName, DecodedRoom::MappedAtOnce);
+        // Written part by part, as converted: no joined copy.
+        const std::vector<QString> parts = removeAccentsInParts(text);
+        WriteTextFile(std::vector<QStringView>(parts.begin(), parts.end()), QStringLiteral("Output.txt"));
     } catch (const Failure &failure) {
         std::fprintf(stderr, "Dediacrit: %s\n", qPrintable(failure.description()));
         return 1;

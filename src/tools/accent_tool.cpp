@@ -147,7 +147,8 @@ void removeLetterAccents(ToolRun &run)
         });
         return;
     }
-    procedure.step(348, [&] { run.results = ReadTextFile(outputFile); });
+    // Shown and saved as it is, never looked up all over.
+    procedure.step(348, [&] { run.results = ReadTextFile(outputFile, DecodedRoom::MappedAtOnce); });
     procedure.step(350, [&] {
         run.host.beforeDeletingFile();
         RemoveFile(outputFile);

@@ -177,6 +177,101 @@ struct LineInProgress
 
 } // namespace
 
+namespace {
+
+// The values of one part of a large text's lines, walked on a thread of its
+// own: joined by CR LF, with where the first that is not empty starts in
+// that join, and whether a line without the column ended the walk.
+struct ColumnPart
+{
+    QString joined;
+    qsizetype values = 0;
+    qsizetype firstFilled = -1;
+    qsizetype lines = 0; // the one without the column included
+    bool missing = false;
+};
+
+} // namespace
+
+static ColumnPart extractColumnPart(QStringView text, QStringView part, const TextSearch &search, qint32 position)
+{
+    ColumnPart walked;
+    TextSearch::InText delimiters(search, text);
+    for (QStringView line : TextLines(part)) {
+        const qsizetype lineStart = line.utf16() - text.utf16();
+        ++walked.lines;
+        const ReachedColumn reached =
+            walkColumns(lineStart, lineStart + line.size(), delimiters, search.patternSize(), 0, position);
+        if (reached.column != position) {
+            walked.missing = true;
+            break;
+        }
+        if (walked.values++ > 0)
+            walked.joined += crlf;
+        if (walked.firstFilled < 0 && reached.end > reached.start)
+            walked.firstFilled = walked.joined.size();
+        walked.joined += text.sliced(reached.start, reached.end - reached.start);
+    }
+    return walked;
+}
+
+// A large text held whole (no line cut before or inside it) is walked in
+// parts side by side, cut at CR LFs, which neither part holds. The values
+// go into the results as appendPiece puts them one by one: while the box is
+// empty an empty value writes nothing and the first other one no CR LF
+// before it; a line without the column ends the walk, reported once, after
+// the values before it.
+static bool extractedInParts(ToolRun &run, QStringView text, const TextSearch &search, qint32 position)
+{
+    if (run.soFar.inputEndsInsideALine() || carriedState<LineInProgress>(run).goesOn)
+        return false;
+    const std::vector<qint64> bounds = partBounds(text.size(), [&](qint64 near) {
+        const qsizetype at = nextCrlf(text, near);
+        return at < 0 ? text.size() : at;
+    });
+    if (bounds.size() == 2)
+        return false;
+    std::vector<ColumnPart> parts(bounds.size() - 1);
+    std::vector<QStringView> pieces;
+    qsizetype lineNumber = run.soFar.lines;
+    bool missing = false;
+    if (!run.procedure.step(222, [&] {
+            runAtOnce(parts.size(), [&](std::size_t part) {
+                const qsizetype start = part == 0 ? 0 : bounds[part] + crlf.size();
+                parts[part] = extractColumnPart(text, text.sliced(start, bounds[part + 1] - start), search, position);
+            });
+            bool empty = ResultsBox(run.results, run.soFar.hasResults).isEmpty();
+            for (const ColumnPart &part : parts) {
+                if (empty && part.firstFilled >= 0) {
+                    pieces.push_back(QStringView(part.joined).sliced(part.firstFilled));
+                    empty = false;
+                } else if (!empty && part.values > 0) {
+                    pieces.push_back(crlf);
+                    pieces.push_back(part.joined);
+                }
+                lineNumber += part.lines;
+                run.pieces += part.values;
+                if ((missing = part.missing))
+                    break;
+            }
+            // Each piece copied into place by a thread of its own.
+            QString &results = run.results;
+            std::vector<qsizetype> starts{results.size()};
+            for (QStringView piece : pieces)
+                starts.push_back(starts.back() + piece.size());
+            results.resize(starts.back());
+            runAtOnce(pieces.size(), [&](std::size_t piece) {
+                std::copy(pieces[piece].begin(), pieces[piece].end(), results.begin() + starts[piece]);
+            });
+        }))
+        return true;
+    if (missing)
+        run.procedure.step(222, [&] { throw missingColumn(lineNumber, position); });
+    run.soFar.lines = lineNumber;
+    run.soFar.lastLineUnsettled = false;
+    return true;
+}
+
 // The column at `position` of each line of the input, cut at every
 // occurrence of the delimiter.
 static void extractPlainColumn(ToolRun &run, const InputText &input, const QString &delimiter, qint32 position)
@@ -184,6 +279,8 @@ static void extractPlainColumn(ToolRun &run, const InputText &input, const QStri
     Procedure &procedure = run.procedure;
     const TextSearch search(delimiter);
     const QStringView text = input.text;
+    if (input.read && extractedInParts(run, text, search, position))
+        return;
     TextSearch::InText delimiters(search, text);
     qsizetype lineNumber = run.soFar.lines;
     // The input may go on with a line cut before it, and end inside one.

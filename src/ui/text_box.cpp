@@ -2,6 +2,7 @@
 
 #include "ui/box_bytes.h"
 #include "ui/scintilla_wrap.h"
+#include "ui/text_box_accessible.h"
 
 #include <Qsci/qscicommandset.h>
 
@@ -25,6 +26,7 @@ constexpr long largeText = 256 * 1024;
 
 TextBox::TextBox(QWidget *parent) : QsciScintilla(parent)
 {
+    installTextBoxAccessible();
     // A document without style bytes: the box never colours its text, and a
     // byte less per character matters with large texts.
     const auto document = SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE));
@@ -195,6 +197,11 @@ QByteArrayView TextBox::storedBytes() const
 QString TextBox::boxText() const
 {
     return fromBoxBytes(storedBytes(), ReadBreaks::CrLf);
+}
+
+QString TextBox::storedText() const
+{
+    return fromBoxBytes(storedBytes(), ReadBreaks::AsStored);
 }
 
 QByteArray TextBox::fromMimeData(const QMimeData *source, bool &rectangular) const

@@ -27,6 +27,8 @@ public:
     // The text as the tools read it: every character as stored, each line
     // break (LF, CR LF or a lone CR) as CR LF.
     QString boxText() const;
+    // The text with its line breaks as stored, as assistive technology reads it.
+    QString storedText() const;
     bool isEmpty() const { return length() == 0; }
 
     // Edits that move the text cursor go through the same guard as keys, so

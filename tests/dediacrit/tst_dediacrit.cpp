@@ -109,6 +109,15 @@ void DediacritTest::removesAccents_data()
     QTest::newRow("long run of marks") << QStringLiteral("a") + QString(QChar(0x301)).repeated(100000) + QStringLiteral("b")
                                        << QStringLiteral("ab");
     QTest::newRow("empty") << QString() << QString();
+    // Megabytes, converted in parts cut after line feeds: marks right after
+    // a line feed go with it, whichever part they fall into, and CR LFs,
+    // pairs and marks stay whole across the cuts.
+    const qsizetype lines = 300000;
+    QTest::newRow("large text, marks after line feeds")
+        << QStringLiteral("́̂é x\n").repeated(lines) << QStringLiteral("e x\n").repeated(lines);
+    QTest::newRow("large text, CR LFs, pairs and stacked accents")
+        << QStringLiteral("ǖ😀𑂚\r\n�ạ́\r").repeated(lines)
+        << QStringLiteral("u😀𑂙\r\n�a\r").repeated(lines);
 }
 
 void DediacritTest::removesAccents()

@@ -79,6 +79,13 @@ void AccentToolTest::realConverter_data()
                                      << QStringLiteral("\uFFFDe\uFFFD?\uFFFD");
     QTest::newRow("surrogate pair kept") << QStringLiteral("\U0001F600") + QChar(0xD800) << QStringLiteral("\U0001F600\uFFFD");
     QTest::newRow("no accents") << QStringLiteral("plain text") << QStringLiteral("plain text");
+    // Megabytes, past where the text is looked at and converted in parts.
+    const qsizetype lines = 400000;
+    QTest::newRow("lone surrogate far into a large text")
+        << QStringLiteral("😀 é\r\n").repeated(lines) + QChar(0xDC00) + QStringLiteral("é")
+        << QStringLiteral("😀 e\r\n").repeated(lines) + QStringLiteral("�e");
+    QTest::newRow("large text without surrogates") << QStringLiteral("Crème\r\n").repeated(lines)
+                                                   << QStringLiteral("Creme\r\n").repeated(lines);
 }
 
 void AccentToolTest::realConverter()

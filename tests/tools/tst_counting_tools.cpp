@@ -21,6 +21,8 @@ private slots:
     void promptsAreAskedExactly();
     void largeInputs_data();
     void largeInputs();
+    void columnOfALargeTextIsEachLinesValue_data();
+    void columnOfALargeTextIsEachLinesValue();
 };
 
 static const QString counting = QStringLiteral("Count Characters, Words, Lines");
@@ -244,6 +246,58 @@ void CountingToolsTest::largeInputs()
     const ScriptedHost host = runTool(tool, input, answers);
     QVERIFY(host.results == expected); // QCOMPARE would print megabytes
     QCOMPARE(host.reports, QList<ErrorReport>());
+}
+
+// The values line by line as the tool appends them: none written into the
+// empty box until one is not empty, CR LF between the others; the first line
+// without the column ends them. Its number, or 0.
+static qsizetype columnValues(const QString &input, const QString &delimiter, qsizetype position, QString &values)
+{
+    const QStringList lines = input.split(QStringLiteral("\r\n"));
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        const QStringList columns = lines[line].split(delimiter);
+        if (columns.size() <= position)
+            return line + 1;
+        if (!values.isEmpty())
+            values += QStringLiteral("\r\n");
+        values += columns[position];
+    }
+    return 0;
+}
+
+void CountingToolsTest::columnOfALargeTextIsEachLinesValue_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<int>("position");
+
+    // Megabytes, which the tool walks in parts cut at CR LFs.
+    const qsizetype lines = 300'000;
+    QTest::newRow("lone CRs and LFs inside lines")
+        << QStringLiteral("a,b\r\nc\r,d\n\r\n,,\r\n\u00E9,\U0001F600,x").repeated(lines) << "," << 1;
+    QTest::newRow("empty values before the first other one")
+        << QStringLiteral(",\r\n").repeated(lines) + QStringLiteral("x,y\r\n,\r\nz,w").repeated(lines) << "," << 1;
+    QTest::newRow("delimiter of several units, the text ending in a CR LF")
+        << QStringLiteral("one::two::three\r\n:::\r\n").repeated(lines) << "::" << 1;
+    QTest::newRow("a line without the column far in")
+        << QStringLiteral("a;b\r\n").repeated(lines) + QStringLiteral("c\r\n") + QStringLiteral("d;e\r\n").repeated(lines)
+        << ";" << 1;
+}
+
+void CountingToolsTest::columnOfALargeTextIsEachLinesValue()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, delimiter);
+    QFETCH(int, position);
+
+    QString expected;
+    const qsizetype missingLine = columnValues(input, delimiter, position, expected);
+    const ScriptedHost host = runTool(column, input, {delimiter, QString::number(position)});
+    QCOMPARE(host.results, expected);
+    QCOMPARE(host.reports.size(), missingLine > 0 ? 1 : 0);
+    if (missingLine > 0)
+        QCOMPARE(host.reports[0].description,
+                 QStringLiteral("Subscript out of range: line %1 has no column at position %2").arg(missingLine).arg(position));
 }
 
 QTEST_GUILESS_MAIN(CountingToolsTest)

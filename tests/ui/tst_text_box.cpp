@@ -1,6 +1,7 @@
 #include "ui/scintilla_wrap.h"
 #include "ui/text_box.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
@@ -37,6 +38,7 @@ private slots:
     void largeTextShowsItsEndAtOnce();
     void keysKeepTheViewOfALargeText();
     void backgroundWrapIsSeen();
+    void accessibleObjectReadsTextCursorAndSelection();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -484,6 +486,40 @@ void TextBoxTest::backgroundWrapIsSeen()
     m_box->setBoxText(line.repeated(600)); // about a megabyte
     QVERIFY(backgroundWrapPending(*m_box));
     QTRY_VERIFY_WITH_TIMEOUT(!backgroundWrapPending(*m_box), 120'000);
+}
+
+
+void TextBoxTest::accessibleObjectReadsTextCursorAndSelection()
+{
+    // Offsets in UTF-16 units, as Qt's accessibility counts them: the emoji
+    // takes two, and four bytes in the box.
+    const QString text = QStringLiteral("a\U0001F600\nb \u00E9");
+    m_box->setBoxText(text);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_box);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().editable && accessible->state().multiLine);
+    QAccessibleTextInterface *textInterface = accessible->textInterface();
+    QVERIFY(textInterface);
+    QCOMPARE(textInterface->characterCount(), text.size());
+    QCOMPARE(textInterface->text(0, textInterface->characterCount()), text);
+
+    m_box->SendScintilla(TextBox::SCI_GOTOPOS, 5L); // after the emoji
+    QCOMPARE(textInterface->cursorPosition(), 3);
+    textInterface->setCursorPosition(4);
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS), 6L); // before the b
+    QCOMPARE(textInterface->selectionCount(), 0);
+
+    textInterface->setSelection(0, 1, 3);
+    QCOMPARE(m_box->selectedText(), QStringLiteral("\U0001F600"));
+    QCOMPARE(textInterface->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    textInterface->selection(0, &start, &end);
+    QCOMPARE(start, 1);
+    QCOMPARE(end, 3);
+    textInterface->removeSelection(0);
+    QCOMPARE(textInterface->selectionCount(), 0);
 }
 
 QTEST_MAIN(TextBoxTest)
