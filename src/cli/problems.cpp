@@ -16,6 +16,13 @@ QString lowerFirst(QString text)
 
 } // namespace
 
+void printNotice(const QString &text)
+{
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+    printToStandardError(QStringLiteral("lexiweave-cli: %1\n").arg(line));
+}
+
 void printProblem(QStringView toolShortName, const QString &text)
 {
     printNotice(toolShortName.toString() + QStringLiteral(": ") + text);

@@ -10,6 +10,8 @@ namespace lexiweave {
 // What the command line says when memory runs out, wherever that happens.
 inline const QString outOfMemoryText = QStringLiteral("out of memory");
 
+// Writes "lexiweave-cli: TEXT" as one line to standard error.
+void printNotice(const QString &text);
 // Writes "lexiweave-cli: TOOL: TEXT" as one line to standard error.
 void printProblem(QStringView toolShortName, const QString &text);
 // Writes a failure of the tool's run as one line: "lexiweave-cli: FILE:

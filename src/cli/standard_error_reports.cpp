@@ -54,4 +54,14 @@ void StandardErrorReports::notReplaceable(const QString &shownName)
     tell(QStringLiteral("only a regular file can be replaced"), shownName);
 }
 
+void StandardErrorReports::outputNotice(const OutputNotice &notice)
+{
+    // Said once an output, whichever tool made them.
+    if (notice.loneSurrogates == 1)
+        printNotice(notice.subject + QStringLiteral(": a lone surrogate (half of a UTF-16 pair) written as U+FFFD"));
+    else
+        printNotice(QStringLiteral("%1: %2 lone surrogates (halves of UTF-16 pairs) written as U+FFFD")
+                        .arg(notice.subject, QString::number(notice.loneSurrogates)));
+}
+
 } // namespace lexiweave

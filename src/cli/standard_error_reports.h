@@ -26,6 +26,7 @@ public:
     void failure(const Failure &failure) override;
     void outOfMemory(const QString &subject) override;
     void notReplaceable(const QString &shownName) override;
+    void outputNotice(const OutputNotice &notice) override;
 
 private:
     void tell(const QString &text, const QString &subject) const;

@@ -203,7 +203,7 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const std::vector<
         form.encoding = blocks.input().firstEncoding();
         form.signature = blocks.input().firstSigned();
     }
-    TextOutput out(form, output);
+    TextOutput out(form, output, request.reports->outputListener());
     if (sorts)
         writeSortedRuns(std::move(*sorted), sizes, out);
     else

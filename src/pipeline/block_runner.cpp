@@ -135,7 +135,7 @@ private:
         if (!m_stream) {
             OutputForm form;
             form.lineBreaks = outputBreaks();
-            m_stream.emplace(form, m_output);
+            m_stream.emplace(form, m_output, m_request.reports->outputListener());
         }
         return *m_stream;
     }

@@ -3,6 +3,7 @@
 #include "common/error_report.h"
 #include "common/failure.h"
 #include "textio/source_reader.h"
+#include "textio/text_streams.h"
 
 #include <QString>
 
@@ -30,11 +31,17 @@ public:
     virtual void outOfMemory(const QString &subject) = 0;
     // A FILE to replace that is not a regular file, as messages name it.
     virtual void notReplaceable(const QString &shownName) = 0;
+    // Writing an output found what UTF-8 cannot hold.
+    virtual void outputNotice(const OutputNotice &notice) = 0;
 
-    // The notices of a reading, told here.
+    // The notices of a reading, and of an output, told here.
     NoticeListener noticeListener()
     {
         return [this](const ReadingNotice &notice) { readingNotice(notice); };
+    }
+    OutputListener outputListener()
+    {
+        return [this](const OutputNotice &notice) { outputNotice(notice); };
     }
 };
 

@@ -96,7 +96,7 @@ int runOn(const RunRequest &request, const std::vector<InputSource> &sources, co
         if (!request.exact && input.text.isEmpty()) {
             const QString result = emptyInputResult(tool);
             form.finalBreak = !result.isEmpty();
-            writeOutputText(result, form, output);
+            writeOutputText(result, form, output, request.reports->outputListener());
             return Success;
         }
 
@@ -105,13 +105,13 @@ int runOn(const RunRequest &request, const std::vector<InputSource> &sources, co
         if (!request.exact && tool.traits.inProcess) {
             const QString results = tool.traits.inProcess(std::move(input.text));
             form.finalBreak = !results.isEmpty();
-            writeOutputText(results, form, output);
+            writeOutputText(results, form, output, request.reports->outputListener());
             return Success;
         }
 
         // sort and dedupe write their results straight from the text's lines.
         if (!request.exact && tool.traits.beyondMemory != BeyondMemory::HeldWhole) {
-            TextOutput out(form, output);
+            TextOutput out(form, output, request.reports->outputListener());
             writeLinesInMemory(tool.traits.beyondMemory, std::move(input.text), out);
             out.finish();
             return Success;
@@ -130,7 +130,7 @@ int runOn(const RunRequest &request, const std::vector<InputSource> &sources, co
         if (host.hasResults() && (!failed || toStandardOutput || request.partial)) {
             const QString results = host.takeResults();
             form.finalBreak = !request.exact && !results.isEmpty();
-            writeOutputText(results, form, output);
+            writeOutputText(results, form, output, request.reports->outputListener());
         }
         return failed ? Failed : Success;
     } catch (const Failure &failure) {

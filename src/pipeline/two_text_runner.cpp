@@ -88,7 +88,7 @@ private:
         if (!m_stream) {
             OutputForm form;
             form.lineBreaks = m_request.lineBreaks.value_or(m_first.lineBreaks().value_or(LineBreakStyle::Lf));
-            m_stream.emplace(form, m_output);
+            m_stream.emplace(form, m_output, m_request.reports->outputListener());
         }
         return *m_stream;
     }

@@ -30,11 +30,4 @@ void printToStandardError(const QString &text)
     std::fputs(text.toUtf8().constData(), stderr);
 }
 
-void printNotice(const QString &text)
-{
-    QString line = text;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-    printToStandardError(QStringLiteral("lexiweave-cli: %1\n").arg(line));
-}
-
 } // namespace lexiweave

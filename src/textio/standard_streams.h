@@ -15,7 +15,5 @@ void guardStandardDescriptors();
 // not all be written; and on standard error.
 bool printToStandardOutput(const QString &text);
 void printToStandardError(const QString &text);
-// Writes "lexiweave-cli: TEXT" as one line to standard error.
-void printNotice(const QString &text);
 
 } // namespace lexiweave

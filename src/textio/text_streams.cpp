@@ -2,7 +2,6 @@
 
 #include "common/failure.h"
 #include "textio/native_arguments.h"
-#include "textio/standard_streams.h"
 #include "tools/line_rules.h"
 
 #include <QStringEncoder>
@@ -54,8 +53,8 @@ std::optional<int> standardStreamAt(const struct stat &target)
 
 } // namespace
 
-TextOutput::TextOutput(const OutputForm &form, const QString &file)
-    : m_form(form), m_replacedBefore(replacedLoneSurrogates())
+TextOutput::TextOutput(const OutputForm &form, const QString &file, OutputListener listener)
+    : m_form(form), m_listener(std::move(listener)), m_replacedBefore(replacedLoneSurrogates())
 {
     if (form.encoding != TextEncoding::Utf8)
         makeEncoder(m_encoder, form.encoding);
@@ -149,16 +148,13 @@ void TextOutput::finish()
         m_replacement->commit();
     // Said once, whichever tool made them: a text read from UTF-16 may hold
     // halves of pairs, which UTF-8 cannot.
-    if (const qint64 replaced = replacedLoneSurrogates() - m_replacedBefore; replaced == 1)
-        printNotice(m_shown + QStringLiteral(": a lone surrogate (half of a UTF-16 pair) written as U+FFFD"));
-    else if (replaced > 1)
-        printNotice(QStringLiteral("%1: %2 lone surrogates (halves of UTF-16 pairs) written as U+FFFD")
-                        .arg(m_shown, QString::number(replaced)));
+    if (const qint64 replaced = replacedLoneSurrogates() - m_replacedBefore; replaced > 0 && m_listener)
+        m_listener({m_shown, replaced});
 }
 
-void writeOutputText(QStringView text, const OutputForm &form, const QString &file)
+void writeOutputText(QStringView text, const OutputForm &form, const QString &file, const OutputListener &listener)
 {
-    TextOutput output(form, file);
+    TextOutput output(form, file, listener);
     output.write(text);
     output.finish();
 }

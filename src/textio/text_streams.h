@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringEncoder>
 
+#include <functional>
 #include <optional>
 
 namespace lexiweave {
@@ -20,12 +21,25 @@ struct OutputForm
     bool signature = false;  // a byte-order mark first
 };
 
+// What writing an output found that the user should hear of: lone
+// surrogates (halves of UTF-16 pairs, from a UTF-16 input's broken pair),
+// which UTF-8 cannot hold, written as U+FFFD. The front end words it.
+struct OutputNotice
+{
+    QString subject; // the output as messages name it
+    qint64 loneSurrogates = 0;
+};
+
+// Hears an output's notice once it is finished.
+using OutputListener = std::function<void(const OutputNotice &)>;
+
 // Writes the text, its CR LF breaks in the form's style. To standard output
 // for "" and "-"; into a pipe, terminal or device (and into the very file
 // standard output or error already writes to, /dev/stdout included) where it
 // stands; a regular file is replaced only once the whole text is written.
 // Throws Failure when it cannot be written, or not in the form's encoding.
-void writeOutputText(QStringView text, const OutputForm &form, const QString &file);
+void writeOutputText(QStringView text, const OutputForm &form, const QString &file,
+                     const OutputListener &listener = {});
 
 // Throws the Failure that writing to a regular or missing FILE would give
 // for lack of permission or a link loop: for a run to refuse its output
@@ -40,7 +54,7 @@ void checkOutputFile(const QString &file);
 class TextOutput
 {
 public:
-    TextOutput(const OutputForm &form, const QString &file);
+    TextOutput(const OutputForm &form, const QString &file, OutputListener listener = {});
     ~TextOutput();
     TextOutput(const TextOutput &) = delete;
     TextOutput &operator=(const TextOutput &) = delete;
@@ -53,6 +67,7 @@ public:
     // The style of the line breaks written from here on: for a result that
     // holds none before its final one, whose style shows only at the end.
     void setLineBreaks(LineBreakStyle lineBreaks) { m_form.lineBreaks = lineBreaks; }
+    // Ends the output, and tells the listener what writing it found.
     void finish();
     // A regular file, which only finish() replaces (anything else is written where it stands).
     bool replacesAFile() const { return m_replacement.has_value(); }
@@ -63,6 +78,7 @@ private:
     void writeBytes(QByteArrayView bytes);
 
     OutputForm m_form;
+    OutputListener m_listener;
     QString m_shown;
     std::optional<QStringEncoder> m_encoder; // encodings other than UTF-8
     std::optional<FileReplacement> m_replacement; // a regular file

@@ -72,6 +72,10 @@ public:
     {
         m_trace.reports.append(QStringLiteral("%1: not replaceable").arg(shownName));
     }
+    void outputNotice(const OutputNotice &notice) override
+    {
+        m_trace.reports.append(QStringLiteral("%1: %2 lone surrogates").arg(notice.subject).arg(notice.loneSurrogates));
+    }
 
 private:
     RunTrace &m_trace;
