@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     Form1 window;
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();
-    // "Open with" from a file manager: the file goes in as "Load Text From File" would load it.
+    // "Open with" from a file manager: the file goes in as "Load Text From Text File" would load it.
     if (!parser.positionalArguments().isEmpty())
         window.loadTextFile(parser.positionalArguments().constFirst());
     return application.exec();

@@ -44,7 +44,7 @@ public:
     void setResultsText(const QString &text);
     WindowPointer &pointer() { return m_pointer; }
 
-    // Loads the file into the input box as "Load Text From File" does once a
+    // Loads the file into the input box as "Load Text From Text File" does once a
     // file is chosen: the program's FILE argument and files dropped on the window.
     void loadTextFile(const QString &path);
 
