@@ -54,7 +54,7 @@ static long residentMegabytes()
 
 static void report(const char *what, qint64 milliseconds)
 {
-    std::printf("%-44s %8.2f s  peak %ld MB\n", what, milliseconds / 1000.0, peakMegabytes());
+    std::printf("%-44s %8.3f s  peak %ld MB\n", what, milliseconds / 1000.0, peakMegabytes());
     std::fflush(stdout);
 }
 
