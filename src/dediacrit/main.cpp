@@ -25,9 +25,11 @@ int main()
         const QString text = input.isFile() && input.size() == 0
             ? QString()
             : ReadTextFile(inputName, DecodedRoom::MappedAtOnce);
-        // Written part by part, as converted: no joined copy.
+        // Written part by part, as converted: no joined copy. The window
+        // reads it and deletes it at once: no sync to the disk.
         const std::vector<QString> parts = removeAccentsInParts(text);
-        WriteTextFile(std::vector<QStringView>(parts.begin(), parts.end()), QStringLiteral("Output.txt"));
+        WriteTextFile(std::vector<QStringView>(parts.begin(), parts.end()), QStringLiteral("Output.txt"),
+                      WrittenBreaks::AsStored, Durability::Scratch);
     } catch (const Failure &failure) {
         std::fprintf(stderr, "Dediacrit: %s\n", qPrintable(failure.description()));
         return 1;
