@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -54,7 +53,7 @@ static long residentMegabytes()
 
 static void report(const char *what, qint64 milliseconds)
 {
-    std::printf("%-44s %8.2f s  peak %ld MB\n", what, milliseconds / 1000.0, peakMegabytes());
+    std::printf("%-44s %8.3f s  peak %ld MB\n", what, milliseconds / 1000.0, peakMegabytes());
     std::fflush(stdout);
 }
 
@@ -94,34 +93,59 @@ static void jumpToTheEnd(TextBox *box, const char *what)
 // Clicks "Start Manipulating" with the tool chosen, answers its prompts in
 // turn, pastes the second text into the multi-line dialog (from the
 // clipboard) and presses OK, and stops the clock when "Done." comes up: the
-// result is in the Results box by then.
+// result is in the Results box by then. Each prompt is answered as soon as
+// it is shown, as the next thing the event loop does: a poll would leave the
+// boxes' background word wrap (slices of 10 ms each, while Scintilla has lines
+// left to wrap) running on every turn of the prompt's loop until the poll
+// came, which a user's answer, seconds later, would find done long since.
+class ModalDriver : public QObject
+{
+public:
+    ModalDriver(QElapsedTimer &timer, const QStringList &answers) : m_timer(timer), m_answers(answers) {}
+    qint64 shown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (qobject_cast<QMessageBox *>(watched)) {
+            m_shown = m_timer.elapsed();
+            QMetaObject::invokeMethod(watched, [watched] { static_cast<QMessageBox *>(watched)->accept(); },
+                                      Qt::QueuedConnection);
+        } else if (auto *prompt = qobject_cast<QInputDialog *>(watched)) {
+            const QString answer = m_answered < m_answers.size() ? m_answers[m_answered++] : QString();
+            QMetaObject::invokeMethod(prompt, [prompt, answer] {
+                prompt->setTextValue(answer);
+                prompt->accept();
+            }, Qt::QueuedConnection);
+        } else if (auto *dialog = qobject_cast<Form2 *>(watched)) {
+            QMetaObject::invokeMethod(dialog, [dialog] {
+                paste(dialog->findChild<TextBox *>(QStringLiteral("Text3")));
+                dialog->findChild<QPushButton *>(QStringLiteral("PushButton6"))->click();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer &m_timer;
+    const QStringList &m_answers;
+    qsizetype m_answered = 0;
+    qint64 m_shown = -1;
+};
+
 static void startManipulating(Form1 &window, const QString &tool, const QStringList &answers)
 {
     auto *selector = window.findChild<QComboBox *>(QStringLiteral("cmbOperation"));
     selector->setCurrentIndex(selector->findText(tool));
     QElapsedTimer timer;
-    qint64 shown = -1;
-    qsizetype answered = 0;
-    QTimer driver;
-    driver.setInterval(1);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *prompt = qobject_cast<QInputDialog *>(modal)) {
-            prompt->setTextValue(answered < answers.size() ? answers[answered++] : QString());
-            prompt->accept();
-        } else if (auto *dialog = qobject_cast<Form2 *>(modal)) {
-            paste(dialog->findChild<TextBox *>(QStringLiteral("Text3")));
-            dialog->findChild<QPushButton *>(QStringLiteral("PushButton6"))->click();
-        } else if (auto *message = qobject_cast<QMessageBox *>(modal)) {
-            shown = timer.elapsed();
-            message->accept();
-        }
-    });
-    driver.start();
+    ModalDriver driver(timer, answers);
+    QApplication::instance()->installEventFilter(&driver);
     timer.start();
     window.findChild<QPushButton *>(QStringLiteral("PushButton2"))->click();
-    driver.stop();
-    report(qPrintable(QStringLiteral("Start Manipulating: %1").arg(tool)), shown);
+    QApplication::instance()->removeEventFilter(&driver);
+    report(qPrintable(QStringLiteral("Start Manipulating: %1").arg(tool)), driver.shown());
 }
 
 // Every tool, with the answers bench/window_side_by_side.sh gives the command

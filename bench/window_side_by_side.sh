@@ -106,12 +106,12 @@ for ((run = 0; run < runs; run++)); do
   echo "$total"
 done | median > "$work/window_median"
 awk -v n="load into the input box" -v a="$(cat "$work/window_median")" -v b="$(median < "$work/cli.load")" \
-  'BEGIN { printf "%-44s %9.2f %9.2f %7.2f\n", n, a, b, (b > 0 ? a / b : 0) }'
+  'BEGIN { printf "%-44s %9.3f %9.3f %7.2f\n", n, a, b, (b > 0 ? a / b : 0) }'
 for index in "${!tools[@]}"; do
   IFS='|' read -r name _ <<< "${tools[$index]}"
   [[ -z $only || $name == "$only" ]] || continue
   for ((run = 0; run < runs; run++)); do figure "Start Manipulating: $name" "$work/window.$index.$run"; done | median > "$work/window_median"
   window_mb=$(for ((run = 0; run < runs; run++)); do awk '{ print int($1 / 1024) }' "$work/window_kb.$index.$run"; done | median)
   awk -v n="$name" -v a="$(cat "$work/window_median")" -v b="$(median < "$work/cli.$index")" -v m="$window_mb" \
-    'BEGIN { printf "%-44s %9.2f %9.2f %7.2f %9d\n", n, a, b, (b > 0 ? a / b : 0), m }'
+    'BEGIN { printf "%-44s %9.3f %9.3f %7.2f %9d\n", n, a, b, (b > 0 ? a / b : 0), m }'
 done

@@ -113,7 +113,8 @@ bool writeAllTo(int handle, QByteArrayView bytes)
     return true;
 }
 
-FileReplacement::FileReplacement(const QByteArray &path, const QString &shownName) : m_shownName(shownName)
+FileReplacement::FileReplacement(const QByteArray &path, const QString &shownName, Durability durability)
+    : m_shownName(shownName), m_durability(durability)
 {
     if (!resolveTarget(path, m_target))
         fail(errno);
@@ -201,7 +202,7 @@ void FileReplacement::commit()
         return writeOverTheOldText();
     // On the disk before it takes the old file's place: a crash right after
     // the rename must not leave an empty file behind.
-    if (::fdatasync(m_handle) != 0)
+    if (m_durability == Durability::Synced && ::fdatasync(m_handle) != 0)
         fail(errno);
     const int handle = std::exchange(m_handle, -1);
     if (::close(handle) != 0)
@@ -232,7 +233,8 @@ void FileReplacement::writeOverTheOldText()
             fail(errno);
         offset += read;
     }
-    if (::ftruncate(m_old, off_t(m_written)) != 0 || ::fdatasync(m_old) != 0)
+    if (::ftruncate(m_old, off_t(m_written)) != 0
+        || (m_durability == Durability::Synced && ::fdatasync(m_old) != 0))
         fail(errno);
     if (::close(std::exchange(m_old, -1)) != 0)
         fail(errno);

@@ -8,6 +8,12 @@
 
 namespace lexiweave {
 
+// Whether a written file is on the disk before it counts as written.
+enum class Durability {
+    Synced,  // the user's files: a crash right after the rename never leaves an empty one
+    Scratch, // a private file that is deleted right after use: a crash loses it anyway
+};
+
 // The text of the file at a path, replaced only once the new text is
 // complete; until commit() the old text stays whole, also when writing
 // fails, memory runs out or the disk fills. A termination signal that
@@ -26,11 +32,14 @@ namespace lexiweave {
 // write into), the new text is held in a temporary file and then written
 // over the old text in the same file, its room reserved first so that a
 // full disk still fails before the old text is touched.
+//
+// The new text is on the disk before it takes the old one's place, unless
+// the file is scratch (Durability::Scratch).
 class FileReplacement
 {
 public:
     // `path` as the system spells it (bytes); `shownName` names it in messages.
-    FileReplacement(const QByteArray &path, const QString &shownName);
+    FileReplacement(const QByteArray &path, const QString &shownName, Durability durability = Durability::Synced);
     ~FileReplacement();
     FileReplacement(const FileReplacement &) = delete;
     FileReplacement &operator=(const FileReplacement &) = delete;
@@ -57,6 +66,7 @@ private:
     int m_handle = -1; // the new text
     int m_old = -1; // the existing target, open for writing
     bool m_inPlace = false; // written over the old text rather than renamed over the file
+    Durability m_durability;
     qint64 m_written = 0;
     int m_writeError = 0;
 };

@@ -236,12 +236,13 @@ QByteArray readFileBytes(QFile &file, const QString &shownName)
     return bytes;
 }
 
-void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks)
+void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks, Durability durability)
 {
-    WriteTextFile(std::vector<QStringView>{text}, path, breaks);
+    WriteTextFile(std::vector<QStringView>{text}, path, breaks, durability);
 }
 
-void WriteTextFile(const std::vector<QStringView> &texts, const QString &path, WrittenBreaks breaks)
+void WriteTextFile(const std::vector<QStringView> &texts, const QString &path, WrittenBreaks breaks,
+                   Durability durability)
 {
     // The new text goes to a temporary file that replaces the target only
     // once complete, which would also replace a device or other special file
@@ -249,7 +250,7 @@ void WriteTextFile(const std::vector<QStringView> &texts, const QString &path, W
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
         throw Failure(QStringLiteral("Cannot write \"%1\": it is not an ordinary file").arg(shownFileName(path)));
-    FileReplacement file(QFile::encodeName(path), path);
+    FileReplacement file(QFile::encodeName(path), path, durability);
     // Written piece by piece: no UTF-8 copy of the whole text.
     for (QStringView text : texts)
         writeUtf8Pieces(text, breaks, [&file](QByteArrayView piece) { return file.write(piece); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_replacement.h"
 #include "common/utf8_decoding.h"
 #include "common/utf8_encoding.h"
 
@@ -48,13 +49,15 @@ QByteArray readFileBytes(QFile &file, const QString &shownName);
 
 // Writes the text as UTF-8, without byte-order mark or final line break;
 // with WrittenBreaks::Lf every CR LF becomes LF on the way.
-// The old file is replaced only once the new one is complete; throws Failure.
-void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks = WrittenBreaks::AsStored);
+// The old file is replaced only once the new one is complete (and on the
+// disk, unless it is scratch); throws Failure.
+void WriteTextFile(QStringView text, const QString &path, WrittenBreaks breaks = WrittenBreaks::AsStored,
+                   Durability durability = Durability::Synced);
 // The same for texts written one after the other, as one text: a text
 // worked on in parts needs no joined copy. (A CR LF parted between two texts
 // stays as it is with WrittenBreaks::Lf.)
 void WriteTextFile(const std::vector<QStringView> &texts, const QString &path,
-                   WrittenBreaks breaks = WrittenBreaks::AsStored);
+                   WrittenBreaks breaks = WrittenBreaks::AsStored, Durability durability = Durability::Synced);
 
 // Deletes the file; never reports anything.
 void RemoveFile(const QString &path);

@@ -110,7 +110,9 @@ static char16_t withoutStroke(char16_t unit)
 }
 
 // The room of a result: mapped at once by several threads for a text worked
-// on whole, faulted in by the part's own thread for a part of a larger one.
+// on whole; for a part of a larger one, faulted in by the part's own thread
+// in huge pages where the system offers them, which the converter also gives
+// back at its end far faster than ordinary ones.
 enum class ResultRoom { MappedAtOnce, OfThisThread };
 
 // The text is taken one cluster at a time: a code point and the marks that
@@ -125,7 +127,7 @@ static QString removeAccentsFromPart(QStringView text, ResultRoom room)
     if (room == ResultRoom::MappedAtOnce)
         reserveWrittenRoom(result, text.size(), text.size());
     else
-        result.reserve(text.size());
+        reserveRoom(result, text.size());
     QString bare;
     qsizetype index = 0;
     while (index < text.size()) {

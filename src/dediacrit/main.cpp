@@ -21,13 +21,16 @@ int main()
             throw Failure(QStringLiteral("\"%1\" not found").arg(inputName));
         // A file of 0 bytes holds the empty text: "empty file" is the
         // reader's stand-in for it in a text box, not the file's content.
-        // The text is walked once, in order.
+        // In huge pages: the run ends by giving all its memory back, which
+        // for ordinary pages costs about as long again as mapping them.
         const QString text = input.isFile() && input.size() == 0
             ? QString()
-            : ReadTextFile(inputName, DecodedRoom::MappedAtOnce);
-        // Written part by part, as converted: no joined copy.
+            : ReadTextFile(inputName);
+        // Written part by part, as converted: no joined copy. The window
+        // reads it and deletes it at once: no sync to the disk.
         const std::vector<QString> parts = removeAccentsInParts(text);
-        WriteTextFile(std::vector<QStringView>(parts.begin(), parts.end()), QStringLiteral("Output.txt"));
+        WriteTextFile(std::vector<QStringView>(parts.begin(), parts.end()), QStringLiteral("Output.txt"),
+                      WrittenBreaks::AsStored, Durability::Scratch);
     } catch (const Failure &failure) {
         std::fprintf(stderr, "Dediacrit: %s\n", qPrintable(failure.description()));
         return 1;

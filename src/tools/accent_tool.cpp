@@ -112,7 +112,9 @@ void removeLetterAccents(ToolRun &run)
         if (!exchangeFolder.isValid())
             throw Failure(QStringLiteral("Cannot create a folder for the accent converter's files in \"%1\": %2")
                               .arg(QDir::toNativeSeparators(temporaryFolder()), exchangeFolder.errorString()));
-        WriteTextFile(withLoneSurrogatesReplaced(run.host.inputText()), inputFile);
+        // Deleted once the converter has read it: no sync to the disk.
+        WriteTextFile(withLoneSurrogatesReplaced(run.host.inputText()), inputFile, WrittenBreaks::AsStored,
+                      Durability::Scratch);
     });
     if (procedure.test(340, [&] { return !isOrdinaryFile(inputFile); }))
         return;

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 using namespace lexiweave;
@@ -36,6 +37,8 @@ private slots:
     void writeThatCannotHappenFailsAndKeepsTheOldFile();
     void writeFailureNamesTheSystemsReason();
     void writeKeepsModeAndLink();
+    void writeOfEitherDurabilityReplacesTheText_data();
+    void writeOfEitherDurabilityReplacesTheText();
     void writeTakesAnyNameTheSystemAllows_data();
     void writeTakesAnyNameTheSystemAllows();
     void signalWhileWritingLeavesNoTrace_data();
@@ -250,6 +253,41 @@ void TextFilesTest::writeKeepsModeAndLink()
     struct stat status;
     QVERIFY(::stat(QFile::encodeName(path("target.txt")).constData(), &status) == 0);
     QCOMPARE(status.st_mode & 0777, 0604u);
+}
+
+void TextFilesTest::writeOfEitherDurabilityReplacesTheText_data()
+{
+    QTest::addColumn<Durability>("durability");
+    QTest::addColumn<QByteArray>("old"); // empty: no file before
+    QTest::addColumn<bool>("hardLinked"); // written over the old text in the same file
+
+    for (const auto &[durability, name] : {std::pair{Durability::Synced, "synced"}, {Durability::Scratch, "scratch"}}) {
+        QTest::addRow("%s, a new file", name) << durability << QByteArray() << false;
+        QTest::addRow("%s, a file replaced", name) << durability << QByteArray("a longer old text") << false;
+        QTest::addRow("%s, a file of two links", name) << durability << QByteArray("a longer old text") << true;
+    }
+}
+
+void TextFilesTest::writeOfEitherDurabilityReplacesTheText()
+{
+    QFETCH(Durability, durability);
+    QFETCH(QByteArray, old);
+    QFETCH(bool, hardLinked);
+
+    if (!old.isEmpty())
+        writeBytes("out.txt", old);
+    if (hardLinked)
+        QVERIFY(::link(QFile::encodeName(path("out.txt")).constData(), QFile::encodeName(path("link.txt")).constData()) == 0);
+    WriteTextFile(u"new \u00E9", path("out.txt"), WrittenBreaks::AsStored, durability);
+    for (const char *name : {"out.txt", "link.txt"}) {
+        if (!hardLinked && QByteArrayView(name) == "link.txt")
+            continue;
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("new \xC3\xA9"));
+    }
+    const QStringList files = hardLinked ? QStringList{"link.txt", "out.txt"} : QStringList{"out.txt"};
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 void TextFilesTest::writeTakesAnyNameTheSystemAllows_data()

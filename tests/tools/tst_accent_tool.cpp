@@ -27,6 +27,8 @@ private slots:
     void realConverter();
     void standIns_data();
     void standIns();
+    void exchangeFilesHoldTheTextExactly_data();
+    void exchangeFilesHoldTheTextExactly();
     void windowStaysUsableWhileTheConverterRuns();
     void hangingConverterIsEndedAtTheTimeLimit_data();
     void hangingConverterIsEndedAtTheTimeLimit();
@@ -171,6 +173,39 @@ void AccentToolTest::standIns()
         QVERIFY2(report.description.contains(reportNames), qPrintable(report.description));
         QVERIFY2(report.description.size() < 600, qPrintable(report.description));
     }
+}
+
+void AccentToolTest::exchangeFilesHoldTheTextExactly_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected"); // the input as the exchange file's UTF-8 holds it
+
+    const QString mixed = QStringLiteral("Crème\r\nlone CR\rLF\n\U0001F600 ") + QChar(0) + QStringLiteral(" end\r\n");
+    QTest::newRow("short") << mixed << mixed;
+    QTest::newRow("lone surrogates") << QChar(0xDC80) + mixed + QChar(0xD800) << u'\uFFFD' + mixed + u'\uFFFD';
+    // Megabytes: encoded in parts side by side, pairs and CR LFs at every
+    // place of a part's end somewhere.
+    const QString piece = mixed + QStringLiteral("\U0001D11E") + QChar(0xDFFF) + u'x';
+    const QString pieceOut = mixed + QStringLiteral("\U0001D11E") + u'\uFFFD' + u'x';
+    QTest::newRow("large") << piece.repeated(150000) << pieceOut.repeated(150000);
+}
+
+void AccentToolTest::exchangeFilesHoldTheTextExactly()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+
+    // The stand-in keeps a copy of the input file's bytes outside the
+    // exchange folder, and hands them back as its output.
+    const QString kept = m_root.filePath(QStringLiteral("kept%1").arg(m_folders + 1));
+    const QString folder = standInFolder(QStringLiteral("cp Input.txt '%1' && cp Input.txt Output.txt").arg(kept));
+    const ScriptedHost host = runTool(toolName, input, {}, {}, folder);
+    QFile copy(kept);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(copy.readAll() == expected.toUtf8());
+    QCOMPARE(host.results, expected);
+    QCOMPARE(host.reports, QList<ErrorReport>());
+    QCOMPARE(host.messages, QStringList{"Done."});
 }
 
 void AccentToolTest::windowStaysUsableWhileTheConverterRuns()
