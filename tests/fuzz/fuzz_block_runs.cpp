@@ -23,7 +23,6 @@
 
 #include <QTemporaryDir>
 
-#include <sanitizer/common_interface_defs.h>
 
 #include <unistd.h>
 #include <vector>
@@ -120,10 +119,7 @@ bool sameRun(const RunTrace &inBlocks, const RunTrace &whole)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // Standard error is caught during each run: a sanitizer's report goes
-    // where standard error went before.
-    static const int reports = ::dup(STDERR_FILENO);
-    __sanitizer_set_report_fd(reinterpret_cast<void *>(intptr_t(reports)));
+    keepSanitizerReportsOnStandardError();
     return 0;
 }
 

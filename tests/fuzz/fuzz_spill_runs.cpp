@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sanitizer/common_interface_defs.h>
 
 #include <unistd.h>
 #include <vector>
@@ -90,10 +89,7 @@ RunTrace runWith(RunRequest request, qint64 budget, const QList<QByteArray> &fil
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // Standard error is caught during each run: a sanitizer's report goes
-    // where standard error went before.
-    static const int reports = ::dup(STDERR_FILENO);
-    __sanitizer_set_report_fd(reinterpret_cast<void *>(intptr_t(reports)));
+    keepSanitizerReportsOnStandardError();
     return 0;
 }
 

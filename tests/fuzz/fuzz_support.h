@@ -6,11 +6,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sanitizer/common_interface_defs.h>
+#include <unistd.h>
 
 namespace lexiweave {
 
 // What every fuzz target shares: a failed check stops the run with a message
 // (libFuzzer then keeps the input), and a way to turn bytes into any text.
+
+// For a target that catches standard error during its runs: a sanitizer's
+// report goes where standard error went before. Called once, first.
+inline void keepSanitizerReportsOnStandardError()
+{
+    static const int reports = ::dup(STDERR_FILENO);
+    __sanitizer_set_report_fd(reinterpret_cast<void *>(intptr_t(reports)));
+}
 
 inline void fuzzCheck(bool holds, const char *what)
 {
