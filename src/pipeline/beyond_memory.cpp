@@ -5,7 +5,6 @@
 #include "pipeline/external_dedupe.h"
 #include "pipeline/external_sort.h"
 #include "pipeline/filter_host.h"
-#include "pipeline/inputs_in_turn.h"
 #include "textio/memory_budget.h"
 #include "textio/streamed_input.h"
 
@@ -188,8 +187,11 @@ std::optional<int> runBeyondMemory(const RunRequest &request, const std::vector<
 
     ReadOptions options = blockReading(sizes.blockBytes());
     options.encoding = request.encoding;
-    InputsInTurn blocks(std::move(toRead), options, request.reports->noticeListener(),
-                        inputBytes > 4 * qint64(sizes.blockBytes()));
+    // Every line followed by CR LF, as sorting and dedupe take them; read on
+    // a thread of their own, one block ahead, unless the text is small.
+    const std::size_t blocksAhead = inputBytes > 4 * qint64(sizes.blockBytes()) ? 1 : 0;
+    BlocksReadAhead blocks(std::move(toRead), options, request.reports->noticeListener(), blocksAhead,
+                           BlockEnds::AfterEveryLine);
     std::optional<SortedRuns> sorted;
     std::optional<FirstOccurrences> kept;
     if (sorts)

@@ -57,7 +57,7 @@ SpillRange keepFirstOccurrences(const SpillFile &part, SpillFile &kept, const Sp
 
 } // namespace
 
-FirstOccurrences spillFirstOccurrences(InputsInTurn &input, qint64 inputBytes, const SpillSizes &sizes)
+FirstOccurrences spillFirstOccurrences(BlocksReadAhead &input, qint64 inputBytes, const SpillSizes &sizes)
 {
     const qsizetype count = partCount(inputBytes, sizes);
     const qsizetype writerBytes = qsizetype(qBound(qint64(4) << 10, sizes.budget / 4 / count, qint64(1) << 20));
@@ -66,9 +66,8 @@ FirstOccurrences spillFirstOccurrences(InputsInTurn &input, qint64 inputBytes, c
         parts.push_back(std::make_unique<SpillFile>(writerBytes));
 
     qint64 position = 0;
-    QString block;
-    while (input.next(block)) {
-        for (QStringView line : TextLines(QStringView(block).chopped(crlf.size()))) {
+    while (const std::optional<InputBlock> read = input.next()) {
+        for (QStringView line : TextLines(QStringView(read->text).chopped(crlf.size()))) {
             const size_t part = qHash(line, partSeed) % size_t(count);
             appendLine(*parts[part], position++, line);
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pipeline/record_merge.h"
-#include "pipeline/inputs_in_turn.h"
+#include "textio/blocks_read_ahead.h"
 #include "textio/text_streams.h"
 
 #include <memory>
@@ -22,7 +22,7 @@ struct FirstOccurrences
 };
 
 // `inputBytes`: the size of all inputs, which decides how many parts there are.
-FirstOccurrences spillFirstOccurrences(InputsInTurn &input, qint64 inputBytes, const SpillSizes &sizes);
+FirstOccurrences spillFirstOccurrences(BlocksReadAhead &input, qint64 inputBytes, const SpillSizes &sizes);
 
 // Writes the kept lines in order of position: each line followed by a line
 // break, except an empty first line, which the Results append rule drops.

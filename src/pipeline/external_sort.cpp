@@ -371,7 +371,7 @@ void mergeInPieces(SortedRuns &runs, const SpillSizes &sizes, TextOutput &output
 
 } // namespace
 
-SortedRuns sortRuns(InputsInTurn &input, qint64 inputBytes, const SpillSizes &sizes)
+SortedRuns sortRuns(BlocksReadAhead &input, qint64 inputBytes, const SpillSizes &sizes)
 {
     SortedRuns runs;
     const qint64 runBytes = sizes.budget * 3 / 4;
@@ -387,8 +387,8 @@ SortedRuns sortRuns(InputsInTurn &input, qint64 inputBytes, const SpillSizes &si
     pages.emplace(text.data(), qsizetype(inputBytes <= runBytes ? inputBytes : runBytes / 2));
     std::vector<ByteLine> lines;
     lines.reserve(size_t(qMin<qint64>(runBytes / qint64(sizeof(ByteLine)), inputBytes / 32) + 1024));
-    QString block;
-    while (input.next(block)) {
+    while (const std::optional<InputBlock> read = input.next()) {
+        const QString &block = read->text;
         const qsizetype start = text.size();
         const size_t firstLine = lines.size();
         if (appendOrderKeepingBytes(text, block))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/inputs_in_turn.h"
+#include "textio/blocks_read_ahead.h"
 #include "pipeline/record_merge.h"
 #include "textio/text_streams.h"
 #include "tools/line_sort.h"
@@ -37,7 +37,7 @@ struct SortedRuns
 };
 
 // `inputBytes`: the size of all inputs, about that of the text in this form.
-SortedRuns sortRuns(InputsInTurn &input, qint64 inputBytes, const SpillSizes &sizes);
+SortedRuns sortRuns(BlocksReadAhead &input, qint64 inputBytes, const SpillSizes &sizes);
 
 // Writes the sorted lines to `output`: each line followed by a line break.
 void writeSortedRuns(SortedRuns runs, const SpillSizes &sizes, TextOutput &output);
